@@ -1,0 +1,61 @@
+#include "app/about_text.h"
+#include "app/switches.h"
+#include "main_window/main_form.h"
+#include "platform/application.h"
+#include "platform/code_page.h"
+#include "platform/params.h"
+#include "platform/window_services.h"
+
+AnsiString AboutText;
+
+namespace {
+
+AnsiString AboutMessage() {
+    return AnsiFromUtf8("Velnor\n"
+                        "\tversion 0.40\n"
+                        "全角・半角、ひらがな・カタカナ、大文字・小文字を一行ずつ変換します。\n"
+                        "Copyright (C) 2026 the Velnor developers");
+}
+
+void ApplySwitches(TForm1* Form) {
+    using TTarget = TSwitchEffect::TTarget;
+    for (int i = 1; i <= ParamCount(); ++i) {
+        std::optional<TSwitchEffect> effect = SwitchEffect(ParamStr(i));
+        if (!effect)
+            continue;
+        switch (effect->Target) {
+        case TTarget::RadioGroup1:
+            Form->RadioGroup1->SetItemIndex(effect->ItemIndex);
+            break;
+        case TTarget::RadioGroup2:
+            Form->RadioGroup2->SetItemIndex(effect->ItemIndex);
+            break;
+        case TTarget::RadioGroup3:
+            Form->RadioGroup3->SetItemIndex(effect->ItemIndex);
+            break;
+        case TTarget::Edit1ImeOpen:
+            Form->Edit1->SetImeMode(TImeMode::imOpen);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void TForm1::FormCreate(TObject*) {
+    AboutText = AboutMessage();
+
+    SetTop(Screen->Height() - Height() - 48);
+    SetLeft(Screen->Width() - Width() - 16);
+
+    Panel1->Font().SetColor(clBtnText);
+    Label1->Font().SetColor(clBtnText);
+    Edit1->Font().SetColor(clWindowText);
+    Edit2->Font().SetColor(clWindowText);
+
+    ApplySwitches(this);
+
+    Application->SetShowMainForm(false);
+    SetVisible(true);
+    SetForegroundWindow(Handle());
+}

@@ -1,0 +1,25 @@
+#include "main_window/main_form.h"
+#include "platform/application.h"
+#include "platform/date_time_format.h"
+#include "platform/local_clock.h"
+
+namespace {
+
+// Puts Text into the result field and leaves it there selected, entered
+// afresh from the source field whichever control had the focus.
+void ShowInResult(TForm1* Form, const AnsiString& Text) {
+    Form->Edit2->SetText(Text);
+    Form->Edit1->SetFocus();
+    Application->ProcessMessages();
+    Form->Edit2->SetFocus();
+}
+
+} // namespace
+
+void TForm1::Button2Click(TObject*) {
+    ShowInResult(this, FormatShortDate(ReadFormatSettings(), LocalDate()));
+}
+
+void TForm1::Button3Click(TObject*) {
+    ShowInResult(this, FormatLongTime(ReadFormatSettings(), LocalTime()));
+}

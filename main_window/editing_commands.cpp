@@ -1,0 +1,35 @@
+#include "app/about_text.h"
+#include "main_window/main_form.h"
+#include "platform/application.h"
+#include "platform/clipboard.h"
+#include "platform/code_page.h"
+
+namespace {
+constexpr std::size_t PasteLimit = 1024;
+}
+
+void TForm1::ToClipClick(TObject*) {
+    Clipboard()->SetAsText(Edit2->Text());
+    Edit1->SetFocus();
+}
+
+void TForm1::FromClipClick(TObject*) {
+    if (!Clipboard()->HasFormat(CF_TEXT))
+        return;
+    AnsiString text = Clipboard()->AsText();
+    if (text.size() > PasteLimit)
+        text.resize(PasteLimit);
+    Edit1->SetText(text);
+}
+
+void TForm1::Focus11Click(TObject*) {
+    Edit1->SetFocus();
+}
+
+void TForm1::Focus21Click(TObject*) {
+    Edit2->SetFocus();
+}
+
+void TForm1::AboutMeClick(TObject*) {
+    Application->MessageBox(AboutText, AnsiFromUtf8("概要"), MB_ICONINFORMATION);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/forms.h"
+#include "platform/menus.h"
+#include "platform/mouse_events.h"
+#include "platform/std_ctrls.h"
+
+// The main window: source and result fields, the command buttons, the three
+// option groups and the pop-up menu, all built from its layout.
+class TForm1 : public TForm {
+public:
+    explicit TForm1(TComponent* AOwner);
+
+    TEdit* Edit1 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+    TButton* Button3 = nullptr;
+    TButton* Button4 = nullptr;
+    TLabel* Label1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* AboutMe = nullptr;
+    TMenuItem* Conv = nullptr;
+    TMenuItem* CvMode = nullptr;
+    TMenuItem* Focus11 = nullptr;
+    TMenuItem* Focus21 = nullptr;
+    TMenuItem* FromClip = nullptr;
+    TMenuItem* Hide1 = nullptr;
+    TMenuItem* Hira2Kata = nullptr;
+    TMenuItem* Kata2Hira = nullptr;
+    TMenuItem* lowercase1 = nullptr;
+    TMenuItem* MiniMz = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* N11 = nullptr;
+    TMenuItem* N12 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* N3 = nullptr;
+    TMenuItem* N4 = nullptr;
+    TMenuItem* NoConvCase1 = nullptr;
+    TMenuItem* not_byte = nullptr;
+    TMenuItem* Not_Kana = nullptr;
+    TMenuItem* one2two = nullptr;
+    TMenuItem* QuitMe = nullptr;
+    TMenuItem* Special = nullptr;
+    TMenuItem* StTop = nullptr;
+    TMenuItem* T1 = nullptr;
+    TMenuItem* T2 = nullptr;
+    TMenuItem* ToClip = nullptr;
+    TMenuItem* two2one = nullptr;
+    TMenuItem* UPPERCASE1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr;
+    TRadioGroup* RadioGroup2 = nullptr;
+    TRadioGroup* RadioGroup3 = nullptr;
+
+    void Button1Click(TObject* Sender);
+    void ToClipClick(TObject* Sender);
+    void FromClipClick(TObject* Sender);
+    void AboutMeClick(TObject* Sender);
+    void StTopClick(TObject* Sender);
+    void MiniMzClick(TObject* Sender);
+    void QuitMeClick(TObject* Sender);
+    void FormCreate(TObject* Sender);
+    void two2oneClick(TObject* Sender);
+    void one2twoClick(TObject* Sender);
+    void Hira2KataClick(TObject* Sender);
+    void Kata2HiraClick(TObject* Sender);
+    void NonCaseClick(TObject* Sender);
+    void lowercase1Click(TObject* Sender);
+    void UPPERCASE1Click(TObject* Sender);
+    void N11Click(TObject* Sender);
+    void N12Click(TObject* Sender);
+    void not_byteClick(TObject* Sender);
+    void Not_KanaClick(TObject* Sender);
+    void Focus11Click(TObject* Sender);
+    void Focus21Click(TObject* Sender);
+    void FormResize(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void Button3Click(TObject* Sender);
+    void TrayIconMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    TNotifyEvent MethodAddress(const std::string& Name) override;
+    TMouseEvent MouseMethodAddress(const std::string& Name);
+    void Loaded() override;
+};
+
+extern TForm1* Form1;

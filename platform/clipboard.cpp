@@ -1,0 +1,41 @@
+#include "platform/clipboard.h"
+
+#include "platform/code_page.h"
+#include "platform/exception.h"
+#include "platform/qt_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+TClipboard* Clipboard() {
+    static TClipboard clipboard;
+    return &clipboard;
+}
+
+void TClipboard::Open() const {
+    if (FFailForTesting)
+        throw EClipboardException(AnsiFromUtf8("クリップボードを開くことができません"));
+}
+
+bool TClipboard::HasFormat(unsigned Format) const {
+    Open();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return Format == CF_TEXT && data && data->hasText();
+}
+
+AnsiString TClipboard::AsText() const {
+    Open();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasText())
+        return {};
+    AnsiString text = AnsiFromQString(data->text());
+    return text.substr(0, text.find('\0'));
+}
+
+void TClipboard::SetAsText(const AnsiString& Value) {
+    Open();
+    auto* data = new QMimeData;
+    data->setText(QStringFromAnsi(Value.substr(0, Value.find('\0'))));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}

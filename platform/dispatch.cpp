@@ -1,0 +1,36 @@
+#include "platform/dispatch.h"
+
+#include "platform/code_page.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+TExceptionHandler& Handler() {
+    static TExceptionHandler handler;
+    return handler;
+}
+
+void Report(const Exception& E) {
+    if (Handler())
+        Handler()(E);
+    else
+        std::fprintf(stderr, "%s\n", E.Message().c_str());
+}
+} // namespace
+
+void SetExceptionHandler(TExceptionHandler AHandler) {
+    Handler() = std::move(AHandler);
+}
+
+void Dispatch(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const Exception& E) {
+        Report(E);
+    } catch (const std::bad_alloc&) {
+        Report(EOutOfMemory(AnsiFromUtf8("メモリが不足しています")));
+    } catch (const std::exception& E) {
+        Report(Exception(AnsiFromUtf8(E.what())));
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The mapping service's engine: maps text by the character rules of the
+// Japanese locale, with any choice of the three rule groups. LCMapStringA
+// and velnor-convert are both built on it.
+
+enum class WidthMapping { Keep, Half, Full };
+enum class KanaMapping { Keep, Katakana, Hiragana };
+enum class CaseMapping { Keep, Lower, Upper };
+
+struct MappingRules {
+    WidthMapping width = WidthMapping::Keep;
+    KanaMapping kana = KanaMapping::Keep;
+    CaseMapping letterCase = CaseMapping::Keep;
+};
+
+struct MappingStep {
+    std::size_t consumed = 0; // source bytes mapped
+    std::size_t written = 0;  // bytes written to the destination
+    bool fits = true;         // false: the next character's form did not fit
+};
+
+// Maps CP932 text into `dest`, writing at most `capacity` bytes and nothing
+// after the last mapped byte. Widening comes first, then the kana rule, then
+// narrowing; the case rule acts on the result. A character whose mapped form
+// the code page cannot hold stays as it was, and a character no rule
+// concerns is copied byte for byte. A byte that starts no character (a lead
+// byte without a valid second byte, an unused byte) is copied alone and
+// mapping goes on with the next byte.
+//
+// With `final` false the source is a piece of a longer text: a last lead
+// byte, or a last kana that a following voiced mark could join, is left
+// unmapped for the next call (then consumed < source.size()).
+MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* dest,
+                     std::size_t capacity, bool final = true);
+
+// The number of bytes MapCp932 would write for the whole source.
+std::size_t MappedCp932Size(const MappingRules& rules, std::string_view source);
+
+// The same rules on UTF-8 text: characters of CP932 are mapped as above;
+// every other character, and every byte that is not well-formed UTF-8, is
+// copied unchanged. With `final` false a character cut off by the end is
+// left for the next call as well.
+MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
+                    std::size_t capacity, bool final = true);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMargins>
+
+class QWidget;
+
+// The few window-manager services Qt does not offer, spoken directly to an
+// EWMH window manager over the X connection. Every call does nothing (or
+// returns nothing) when the program does not run on X11.
+namespace X11Desktop {
+
+enum TWindowState : unsigned {
+    wsAbove = 1,       // _NET_WM_STATE_ABOVE
+    wsSkipTaskbar = 2, // _NET_WM_STATE_SKIP_TASKBAR
+    wsSkipPager = 4,   // _NET_WM_STATE_SKIP_PAGER
+};
+
+bool Available();
+
+// Sets or clears states on a top-level window. An unmapped window gets its
+// _NET_WM_STATE property written (the manager reads it when mapping); a
+// mapped one is changed by asking the window manager.
+void SetWindowStates(QWidget* Window, unsigned States, bool On);
+
+// The window's frame sizes as the window manager reports them; before the
+// first map they are requested and awaited for a short while.
+QMargins FrameExtents(QWidget* Window);
+
+// Brings the window to the front and gives it the input focus, as a pager would.
+void Activate(QWidget* Window);
+
+} // namespace X11Desktop

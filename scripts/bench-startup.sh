@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds velnor and a bare Qt window (Release), and
+# prints the start-up time to the window shown and the resident memory of
+# both, measured on a private X desktop. Usage: scripts/bench-startup.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+build=build/bench-startup
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELNOR_TESTS=OFF -DVELNOR_BENCH=ON
+cmake --build "$build" --target velnor bare_window
+
+PYTHONDONTWRITEBYTECODE=1 exec python3 tests/desktop/bench_startup.py --runs "${1:-9}" \
+    "$build/tests/bench/bare_window/bare_window" "$build/app/velnor"

@@ -1,0 +1,68 @@
+"""velnor's main window on a real desktop: where it appears, that it is on top
+and active with the keyboard in the source field, and how it ends."""
+
+import unittest
+
+import x_window
+from polling import wait_for_equal, wait_until
+from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
+
+BOTTOM_MARGIN = 48
+RIGHT_MARGIN = 16
+
+
+class StartUpTest(VelnorTestCase):
+    def test_window_is_titled_and_placed_at_the_bottom_right_frame_included(self):
+        app = self.start_velnor()
+        self.assertEqual(x_window.text_property(self.session, app.window, "_NET_WM_NAME"),
+                         '"Velnor"')
+        screen_width, screen_height = x_window.screen_size(self.session)
+
+        def margins():
+            frame = x_window.frame_rect(self.session, app.window)
+            return screen_width - frame.right, screen_height - frame.bottom
+
+        # The panel's strut reserves the bottom 30 pixels; the margins count
+        # from the whole screen all the same.
+        wait_for_equal(margins, (RIGHT_MARGIN, BOTTOM_MARGIN), SETTLE_TIMEOUT,
+                       "(right, bottom) margins of the outer frame")
+
+    def test_window_stays_above_others(self):
+        app = self.start_velnor()
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in x_window.atoms(
+            self.session, app.window, "_NET_WM_STATE"), SETTLE_TIMEOUT,
+                   "_NET_WM_STATE_ABOVE on velnor's window")
+
+    def test_window_is_active_with_the_keyboard_in_the_source_field(self):
+        # /2 converts half-width to full-width, so the typed letters come back
+        # changed: proof that they went to the source field and were converted
+        # from there, not typed into the result field.
+        app = self.start_velnor("/2")
+        self.assertEqual(x_window.active_window(self.session), app.window)
+        self.type("abc")
+        self.keys("Return")
+        self.assertEqual(self.copy_result_line(), "ａｂｃ")
+
+
+class QuitTest(VelnorTestCase):
+    def test_every_way_of_quitting_ends_with_status_zero(self):
+        ways = {
+            "Ctrl+End": lambda app: self.keys("ctrl+End"),
+            "Ctrl+End in the result field": lambda app: self.keys("Tab", "ctrl+End"),
+            "close button": lambda app: x_window.close_through_frame(
+                self.session, app.window, "close button"),
+            "Alt+F4": lambda app: x_window.close_through_frame(self.session, app.window,
+                                                               "alt+F4"),
+        }
+        for way, quit_velnor in ways.items():
+            with self.subTest(way=way):
+                app = self.start_velnor()
+                try:
+                    quit_velnor(app)
+                    self.assertEqual(app.wait_exit(), 0, app.log())
+                finally:
+                    app.end()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,206 @@
+"""A private desktop: its own X server, session bus, window manager and tray host.
+
+Started in this order, each waited for until it is ready, and ended in the
+reverse order by pid: Xvfb on a free display number, a D-Bus session bus,
+openbox (EWMH window manager), tint2 (task bar and XEmbed tray). Nothing of the
+developer's own desktop is used or touched: the session has its own HOME and
+XDG directories, and the window manager and panel read only the configuration
+files written here."""
+
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+
+from polling import wait_until
+from processes import ProcessKeeper
+from x_selection import selection_owner
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+READY_TIMEOUT = 20.0
+TOOL_TIMEOUT = 10.0
+
+
+def _read_line(fd, timeout, what):
+    """One line written to a pipe by a starting process, within `timeout`."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            raise TimeoutError(f"timed out after {timeout:g} s waiting for {what}")
+        ready, _, _ = select.select([fd], [], [], remaining)
+        if ready:
+            chunk = os.read(fd, 256)
+            if not chunk:
+                raise RuntimeError(f"{what}: the pipe closed before a line came ({data!r})")
+            data += chunk
+    return data.decode().strip()
+
+
+class XSession:
+    """Use as a context manager, or call start() and stop()."""
+
+    def __init__(self, width=1280, height=800, tray=True):
+        self.width = width
+        self.height = height
+        self.tray = tray
+        self.display = None
+        self.bus_address = None
+        self.dir = None
+        self.keeper = None
+        self.xvfb = self.bus = self.openbox = self.tint2 = None
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    # Starting and stopping
+
+    def start(self):
+        self.dir = tempfile.mkdtemp(prefix="velnor-desktop-")
+        for sub in ("home", "config", "cache", "runtime"):
+            os.mkdir(os.path.join(self.dir, sub), 0o700)
+        self.keeper = ProcessKeeper(self.dir)
+        try:
+            self._start_xvfb()
+            self._start_bus()
+            self._start_openbox()
+            if self.tray:
+                self._start_tint2()
+        except BaseException:
+            self.stop()
+            raise
+
+    def stop(self, keep_logs_in=None):
+        """Ends every process this session started. With keep_logs_in, the
+        session's log files are copied there first."""
+        if self.keeper is not None:
+            self.keeper.end_all()
+            self.keeper = None
+        if self.dir is not None:
+            if keep_logs_in:
+                self.copy_logs(keep_logs_in)
+            shutil.rmtree(self.dir, ignore_errors=True)
+            self.dir = None
+
+    def copy_logs(self, target_dir):
+        os.makedirs(target_dir, exist_ok=True)
+        for name in os.listdir(self.dir):
+            if name.endswith(".log"):
+                shutil.copy(os.path.join(self.dir, name), target_dir)
+
+    def _start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        try:
+            self.xvfb = self.keeper.start(
+                "Xvfb",
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                 f"{self.width}x{self.height}x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                self.base_env(), pass_fds=(write_fd,))
+            os.close(write_fd)
+            write_fd = None
+            number = _read_line(read_fd, READY_TIMEOUT, "Xvfb to report its display number")
+        finally:
+            os.close(read_fd)
+            if write_fd is not None:
+                os.close(write_fd)
+        self.display = f":{int(number)}"
+
+    def _start_bus(self):
+        read_fd, write_fd = os.pipe()
+        try:
+            self.bus = self.keeper.start(
+                "dbus-daemon",
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                 f"--print-address={write_fd}"],
+                self.base_env(), pass_fds=(write_fd,))
+            os.close(write_fd)
+            write_fd = None
+            self.bus_address = _read_line(read_fd, READY_TIMEOUT, "the session bus address")
+        finally:
+            os.close(read_fd)
+            if write_fd is not None:
+                os.close(write_fd)
+
+    def _start_openbox(self):
+        self.openbox = self.keeper.start(
+            "openbox",
+            ["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml"), "--sm-disable"],
+            self.env())
+        wait_until(self._window_manager_ready, READY_TIMEOUT, "openbox to manage the screen")
+
+    def _window_manager_ready(self):
+        self._check_alive(self.openbox)
+        check = self.root_property("_NET_SUPPORTING_WM_CHECK")
+        if "window id #" not in check:
+            return False
+        name = self.run(["xprop", "-id", check.split("#")[1].strip(), "_NET_WM_NAME"]).stdout
+        return '"Openbox"' in name
+
+    def _start_tint2(self):
+        self.tint2 = self.keeper.start(
+            "tint2", ["tint2", "-c", os.path.join(HERE, "tint2rc")], self.env())
+        wait_until(self._tray_ready, READY_TIMEOUT, "tint2 to own the tray and show its panel")
+
+    def _tray_ready(self):
+        self._check_alive(self.tint2)
+        if selection_owner(self.display, "_NET_SYSTEM_TRAY_S0") == 0:
+            return False
+        return self.run(["xdotool", "search", "--onlyvisible", "--classname", "tint2"]
+                        ).stdout.strip() != ""
+
+    @staticmethod
+    def _check_alive(process):
+        if process.has_exited():
+            raise RuntimeError(f"{process.name} ended while starting:\n{process.log()}")
+
+    # Environment and tools
+
+    def base_env(self):
+        """A clean environment: nothing of the developer's desktop leaks in."""
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": os.path.join(self.dir, "home"),
+            "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.dir, "cache"),
+            "XDG_RUNTIME_DIR": os.path.join(self.dir, "runtime"),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+        }
+        if "TZ" in os.environ:
+            env["TZ"] = os.environ["TZ"]
+        return env
+
+    def env(self, **overrides):
+        """The environment for a client of this desktop. An override of None
+        removes the variable."""
+        env = self.base_env()
+        env["DISPLAY"] = self.display
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        for key, value in overrides.items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
+        return env
+
+    def run(self, argv, input=None, timeout=TOOL_TIMEOUT):
+        """Runs a short-lived tool on this desktop and returns its
+        CompletedProcess with stdout as text."""
+        return subprocess.run(argv, env=self.env(), input=input, capture_output=True,
+                              timeout=timeout, text=True)
+
+    def root_property(self, name):
+        return self.run(["xprop", "-root", name]).stdout.strip()
+
+    def start_process(self, name, argv, env=None, **popen_args):
+        """Starts a process that this session ends when it stops (unless it ended before)."""
+        return self.keeper.start(name, argv, env or self.env(), **popen_args)

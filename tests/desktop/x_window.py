@@ -1,0 +1,219 @@
+"""Reading and driving top-level windows of an XSession with xdotool, xprop and xwininfo."""
+
+import re
+from dataclasses import dataclass
+
+from polling import wait_until
+
+# Pause between typed characters: real typing speed, so that no key event is
+# coalesced or reordered by the X server or the toolkit.
+TYPE_DELAY_MS = 20
+
+
+@dataclass(frozen=True)
+class Rect:
+    x: int
+    y: int
+    width: int
+    height: int
+
+    @property
+    def right(self):
+        return self.x + self.width
+
+    @property
+    def bottom(self):
+        return self.y + self.height
+
+
+def _ids(text):
+    return [int(token) for token in text.split()]
+
+
+def _wm_name_and_instance(session, wid):
+    """The window's title and the instance part of its WM_CLASS."""
+    out = session.run(["xprop", "-id", str(wid), "_NET_WM_NAME", "WM_NAME", "WM_CLASS"]).stdout
+    values = {}
+    for line in out.splitlines():
+        key, sep, value = line.partition(" = ")
+        if sep:
+            values[key.split("(")[0]] = re.findall(r'"((?:[^"\\]|\\.)*)"', value)
+    name = (values.get("_NET_WM_NAME") or values.get("WM_NAME") or [None])[0]
+    instance = (values.get("WM_CLASS") or [None])[0]
+    return name, instance
+
+
+def search_windows(session, pid=None, name=None, classname=None, visible=True):
+    """Ids of the top-level windows matching all the criteria given: the
+    owning process, and regular expressions for the title and the instance
+    name of WM_CLASS."""
+    argv = ["xdotool", "search"]
+    if visible:
+        argv.append("--onlyvisible")
+    if pid is not None:
+        argv += ["--pid", str(pid)]
+    else:
+        argv += ["--name", ".*"]
+    found = []
+    for wid in _ids(session.run(argv).stdout):
+        title, instance = _wm_name_and_instance(session, wid)
+        if name is not None and (title is None or not re.search(name, title)):
+            continue
+        if classname is not None and (instance is None or not re.search(classname, instance)):
+            continue
+        found.append(wid)
+    return found
+
+
+def wait_window(session, timeout, pid=None, name=None, classname=None, process=None):
+    """The single viewable window matching the criteria, once it is there.
+
+    With `process`, fails at once when that process ends while waited for."""
+
+    def found():
+        if process is not None and process.has_exited():
+            raise AssertionError(f"{process.name} ended before its window was shown:\n"
+                                 f"{process.log()}")
+        ids = search_windows(session, pid=pid, name=name, classname=classname)
+        return ids[0] if len(ids) == 1 else None
+
+    return wait_until(found, timeout, f"one viewable window (pid={pid}, name={name!r}, "
+                                      f"class={classname!r})")
+
+
+def _xwininfo(session, *args):
+    out = session.run(["xwininfo", *args]).stdout
+    info = {}
+    for line in out.splitlines():
+        key, sep, value = line.strip().partition(":")
+        if sep:
+            info[key.strip()] = value.strip()
+    return info
+
+
+def window_info(session, wid):
+    """xwininfo's fields for a window, as a dict of strings."""
+    return _xwininfo(session, "-id", str(wid))
+
+
+def is_viewable(session, wid):
+    return window_info(session, wid).get("Map State") == "IsViewable"
+
+
+def client_rect(session, wid):
+    """The window's client area in root coordinates."""
+    info = window_info(session, wid)
+    return Rect(int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+                int(info["Width"]), int(info["Height"]))
+
+
+def cardinals(session, wid, prop):
+    """A CARDINAL list property of a window; None when it is not set."""
+    out = session.run(["xprop", "-id", str(wid), prop]).stdout
+    match = re.search(r"=\s*(.*)$", out.strip())
+    if not match:
+        return None
+    return [int(value) for value in match.group(1).split(",")]
+
+
+def frame_extents(session, wid):
+    """(left, right, top, bottom) of the window manager's frame, None before
+    the window manager has framed the window."""
+    values = cardinals(session, wid, "_NET_FRAME_EXTENTS")
+    return tuple(values) if values and len(values) == 4 else None
+
+
+def frame_rect(session, wid):
+    """The window's outer rectangle, frame included, in root coordinates."""
+    left, right, top, bottom = wait_until(lambda: frame_extents(session, wid), 10.0,
+                                          f"_NET_FRAME_EXTENTS on window {wid}")
+    client = client_rect(session, wid)
+    return Rect(client.x - left, client.y - top, client.width + left + right,
+                client.height + top + bottom)
+
+
+def screen_size(session):
+    """Width and height of the whole screen (the root window)."""
+    info = _xwininfo(session, "-root")
+    return int(info["Width"]), int(info["Height"])
+
+
+def atoms(session, wid, prop):
+    """An ATOM list property of a window (e.g. _NET_WM_STATE) as a list of names."""
+    out = session.run(["xprop", "-id", str(wid), prop]).stdout.strip()
+    _, sep, values = out.partition("=")
+    if not sep:
+        return []
+    return [value.strip() for value in values.split(",") if value.strip()]
+
+
+def text_property(session, wid, prop):
+    """A string property (_NET_WM_NAME, WM_CLASS) as xprop shows it, quotes included."""
+    out = session.run(["xprop", "-id", str(wid), prop]).stdout.strip()
+    _, sep, value = out.partition("=")
+    return value.strip() if sep else None
+
+
+def focused_window(session):
+    """The window holding the keyboard focus (XGetInputFocus), 0 when none."""
+    out = session.run(["xdotool", "getwindowfocus"]).stdout.strip()
+    return int(out) if out.isdigit() else 0
+
+
+def active_window(session):
+    """The window the window manager names in _NET_ACTIVE_WINDOW, 0 when none."""
+    out = session.root_property("_NET_ACTIVE_WINDOW")
+    match = re.search(r"window id # (0x[0-9a-f]+)", out)
+    return int(match.group(1), 16) if match else 0
+
+
+def descendants(session, wid):
+    out = session.run(["xwininfo", "-id", str(wid), "-tree"]).stdout
+    # Children are listed as "     0x40000b "name": ..." below the "children:" line.
+    _, _, tree = out.partition("child")
+    return {int(value, 16) for value in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.M)}
+
+
+def has_focus(session, wid):
+    """True when the keyboard focus is on the window or one of its children."""
+    focus = focused_window(session)
+    return focus != 0 and (focus == wid or focus in descendants(session, wid))
+
+
+def activate(session, wid, timeout=10.0):
+    """Asks the window manager to activate the window and waits for the focus."""
+    session.run(["xdotool", "windowactivate", str(wid)])
+    wait_until(lambda: has_focus(session, wid), timeout, f"window {wid} to take the focus")
+
+
+def press_keys(session, *keys):
+    """Sends key chords (xdotool names: "ctrl+c", "Return") to the focused
+    window through XTEST, as real keys."""
+    session.run(["xdotool", "key", "--clearmodifiers", *keys])
+
+
+def type_text(session, text):
+    session.run(["xdotool", "type", "--clearmodifiers", "--delay", str(TYPE_DELAY_MS), text])
+
+
+def click(session, x, y, button=1):
+    session.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
+
+
+def close_button_center(session, wid):
+    """Where openbox draws the frame's close button: the right end of the
+    title bar (titleLayout ends in C), a square as high as the title bar."""
+    _, _, top, _ = frame_extents(session, wid)
+    frame = frame_rect(session, wid)
+    return frame.right - top // 2, frame.y + top // 2
+
+
+def close_through_frame(session, wid, way):
+    """Closes the window the way a user does through its frame: "close button"
+    (a click on it) or "alt+F4" (openbox's key binding)."""
+    if way == "close button":
+        click(session, *close_button_center(session, wid))
+    elif way == "alt+F4":
+        press_keys(session, "alt+F4")
+    else:
+        raise ValueError(f"unknown way of closing: {way}")
