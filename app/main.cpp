@@ -2,6 +2,7 @@
 #include "platform/application.h"
 #include "platform/code_page.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 int main(int argc, char** argv) {

@@ -123,6 +123,10 @@ bool RouteKey(QWidget* Widget, QKeyEvent& Event, bool Override) {
             Dispatch([button] { button->Click(); });
         return true;
     }
+    // Qt's fields would type the keypad's digits with Ctrl held; no other key types then.
+    if ((modifiers & Qt::ControlModifier) && (Event.modifiers() & Qt::KeypadModifier) &&
+        Event.text().size() == 1 && Event.text()[0].isPrint())
+        return true;
     if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
         qobject_cast<QAbstractButton*>(form->Widget()->focusWidget()))
         return PressAccessKey(form->Widget(), Event);

@@ -24,10 +24,11 @@ class AppUnderTest:
         self.pid = self.process.pid
         self.window = None
 
-    def wait_window(self, name=None, classname=None, timeout=WINDOW_TIMEOUT):
+    def wait_window(self, name=None, classname=None, window_type=None, timeout=WINDOW_TIMEOUT):
         """Waits for the program's one viewable top-level window and remembers it."""
         self.window = x_window.wait_window(self.session, timeout, pid=self.pid, name=name,
-                                           classname=classname, process=self.process)
+                                           classname=classname, window_type=window_type,
+                                           process=self.process)
         return self.window
 
     def wait_exit(self, timeout=EXIT_TIMEOUT):

@@ -4,12 +4,18 @@ the way another program on the desktop would use it."""
 import subprocess
 
 from polling import wait_until
+from x_selection import selection_owner
 
 CLIPBOARD_TIMEOUT = 10.0
 
 
 def read_clipboard(session, target="UTF8_STRING"):
     """The clipboard's text, or None when no owner offers it in `target`."""
+    data = read_clipboard_bytes(session, target)
+    return None if data is None else data.decode("utf-8", "replace")
+
+
+def read_clipboard_bytes(session, target):
     try:
         done = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-target", target],
                               env=session.env(), stdin=subprocess.DEVNULL,
@@ -18,7 +24,15 @@ def read_clipboard(session, target="UTF8_STRING"):
         return None
     if done.returncode != 0:
         return None
-    return done.stdout.decode("utf-8", "replace")
+    return done.stdout
+
+
+def clipboard_stamp(session):
+    """Changes whenever any program takes the clipboard: its owner window and
+    the time of taking it (TIMESTAMP, which tells apart two copies by the same
+    owner)."""
+    return (selection_owner(session.display, "CLIPBOARD"),
+            read_clipboard_bytes(session, "TIMESTAMP"))
 
 
 def write_clipboard(session, text):

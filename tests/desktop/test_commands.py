@@ -49,6 +49,7 @@ class ClipboardTest(VelnorTestCase):
 
     def test_copy_of_an_empty_result_line_empties_the_clipboard(self):
         self.start_velnor()
+        clipboard.write_clipboard(self.session, "前の内容")
         self.assertEqual(self.copy_result_line(), "")
 
     def test_paste_of_a_picture_changes_nothing(self):

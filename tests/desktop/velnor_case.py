@@ -8,8 +8,6 @@ import x_window
 from desktop_case import DesktopTestCase
 from polling import wait_until
 
-# Whatever a test expects on the clipboard, it is never this.
-SENTINEL = "velnor-desktop-test: clipboard not written yet"
 SETTLE_TIMEOUT = 10.0
 
 
@@ -26,7 +24,9 @@ class VelnorTestCase(DesktopTestCase):
         """Starts velnor and waits for its main window, which must come up
         active by itself (nothing here activates it)."""
         app = self.start_app(self.binary, args, **env_overrides)
-        app.wait_window(name="^Velnor$", classname="^velnor$")
+        # The type tells the main window from an error box, which has the
+        # same title and class.
+        app.wait_window(name="^Velnor$", classname="^velnor$", window_type="NORMAL")
         wait_until(lambda: x_window.has_focus(self.session, app.window), SETTLE_TIMEOUT,
                    "velnor's window to take the keyboard focus")
         return app
@@ -38,13 +38,17 @@ class VelnorTestCase(DesktopTestCase):
         x_window.type_text(self.session, text)
 
     def copy_result_line(self):
-        """Presses Ctrl+C in velnor and returns what it put on the clipboard."""
-        clipboard.write_clipboard(self.session, SENTINEL)
-        self.keys("ctrl+c")
-        return wait_until(lambda: self._clipboard_changed(), SETTLE_TIMEOUT,
-                          "velnor to put its result line on the clipboard")[0]
+        """Presses Ctrl+C in velnor and returns the text it put on the clipboard.
 
-    def _clipboard_changed(self):
+        Velnor taking the clipboard is what is waited for: keys sent before
+        may still be queued, so the clipboard must not be touched meanwhile."""
+        before = clipboard.clipboard_stamp(self.session)
+        self.keys("ctrl+c")
+        try:
+            wait_until(lambda: clipboard.clipboard_stamp(self.session) != before,
+                       SETTLE_TIMEOUT, "velnor to take the clipboard")
+        except AssertionError:
+            raise AssertionError("after Ctrl+C velnor did not take the clipboard") from None
         text = clipboard.read_clipboard(self.session)
-        # Wrapped so that an empty result line counts as a change.
-        return (text,) if text is not None and text != SENTINEL else None
+        self.assertIsNotNone(text, "velnor took the clipboard but offers no UTF8_STRING text")
+        return text

@@ -43,10 +43,11 @@ def _wm_name_and_instance(session, wid):
     return name, instance
 
 
-def search_windows(session, pid=None, name=None, classname=None, visible=True):
+def search_windows(session, pid=None, name=None, classname=None, window_type=None,
+                   visible=True):
     """Ids of the top-level windows matching all the criteria given: the
-    owning process, and regular expressions for the title and the instance
-    name of WM_CLASS."""
+    owning process, regular expressions for the title and the instance name of
+    WM_CLASS, and the EWMH window type ("NORMAL", "DIALOG")."""
     argv = ["xdotool", "search"]
     if visible:
         argv.append("--onlyvisible")
@@ -61,11 +62,26 @@ def search_windows(session, pid=None, name=None, classname=None, visible=True):
             continue
         if classname is not None and (instance is None or not re.search(classname, instance)):
             continue
+        if window_type is not None and f"_NET_WM_WINDOW_TYPE_{window_type}" not in atoms(
+                session, wid, "_NET_WM_WINDOW_TYPE"):
+            continue
         found.append(wid)
     return found
 
 
-def wait_window(session, timeout, pid=None, name=None, classname=None, process=None):
+def describe_windows(session, pid):
+    """The viewable windows of a process as text, for failure messages."""
+    lines = []
+    for wid in search_windows(session, pid=pid):
+        title, instance = _wm_name_and_instance(session, wid)
+        kinds = [kind.replace("_NET_WM_WINDOW_TYPE_", "")
+                 for kind in atoms(session, wid, "_NET_WM_WINDOW_TYPE")]
+        lines.append(f"{wid:#x} {title!r} class {instance!r} type {','.join(kinds) or '-'}")
+    return "; ".join(lines) or "none"
+
+
+def wait_window(session, timeout, pid=None, name=None, classname=None, window_type=None,
+                process=None):
     """The single viewable window matching the criteria, once it is there.
 
     With `process`, fails at once when that process ends while waited for."""
@@ -74,11 +90,19 @@ def wait_window(session, timeout, pid=None, name=None, classname=None, process=N
         if process is not None and process.has_exited():
             raise AssertionError(f"{process.name} ended before its window was shown:\n"
                                  f"{process.log()}")
-        ids = search_windows(session, pid=pid, name=name, classname=classname)
+        ids = search_windows(session, pid=pid, name=name, classname=classname,
+                             window_type=window_type)
         return ids[0] if len(ids) == 1 else None
 
-    return wait_until(found, timeout, f"one viewable window (pid={pid}, name={name!r}, "
-                                      f"class={classname!r})")
+    try:
+        return wait_until(found, timeout, "the window")
+    except AssertionError as failure:
+        if process is not None and process.has_exited():
+            raise
+        raise AssertionError(
+            f"no single viewable window with pid={pid}, name={name!r}, class={classname!r}, "
+            f"type={window_type!r} within {timeout:g} s; the process shows: "
+            f"{describe_windows(session, pid) if pid else '?'}") from failure
 
 
 def _xwininfo(session, *args):

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t cut = data[1] % (text.size() + 1);
         std::vector<char> whole(text.size() * 3 + 1), pieces(text.size() * 3 + 1);
         MappingStep all = MapCp932(rules, text, whole.data(), whole.size());
-        MappingStep head = MapCp932(rules, text.substr(0, cut), pieces.data(), pieces.size(), false);
+        MappingStep head =
+            MapCp932(rules, text.substr(0, cut), pieces.data(), pieces.size(), false);
         MappingStep tail = MapCp932(rules, text.substr(head.consumed), pieces.data() + head.written,
                                     pieces.size() - head.written);
         Require(all.fits && head.fits && tail.fits, "a result three times the source did not fit");
@@ -96,6 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "pieces map differently from the whole");
         MappingStep utf8 = MapUtf8(rules, text, whole.data(), whole.size());
         Require(utf8.fits && utf8.consumed == text.size(), "UTF-8 mapping stopped early");
+        head = MapUtf8(rules, text.substr(0, cut), pieces.data(), pieces.size(), false);
+        tail = MapUtf8(rules, text.substr(head.consumed), pieces.data() + head.written,
+                       pieces.size() - head.written);
+        Require(head.written + tail.written == utf8.written &&
+                    std::memcmp(whole.data(), pieces.data(), utf8.written) == 0,
+                "UTF-8 pieces map differently from the whole");
     }
     return 0;
 }

@@ -90,7 +90,8 @@ TEST(CodePage, EveryBmpCharacterEncodesAsIconv) {
         if (u >= 0xD800 && u <= 0xDFFF)
             continue;
         std::string utf8 = Utf8Of(u);
-        ASSERT_EQ(AnsiFromUtf8(utf8), encode.Convert(utf8).value_or("?")) << std::hex << static_cast<unsigned>(u);
+        ASSERT_EQ(AnsiFromUtf8(utf8), encode.Convert(utf8).value_or("?"))
+            << std::hex << static_cast<unsigned>(u);
     }
 }
 
@@ -107,25 +108,40 @@ TEST_P(AnsiFromBrokenUtf8, EachBrokenByteBecomesAQuestionMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnsiFromBrokenUtf8,
-    testing::Values(BrokenUtf8{"a\xFF" "b", "a?b"}, BrokenUtf8{"\xE3\x81", "??"},
-                    BrokenUtf8{"\xE3\x81" "a", "??a"}, BrokenUtf8{"\xC0\x80", "??"},
-                    BrokenUtf8{"\xED\xA0\x80", "???"}, BrokenUtf8{"\x80\x80" "\xE3\x81\x82", "??\x82\xA0"},
+    testing::Values(BrokenUtf8{"a\xFF"
+                               "b",
+                               "a?b"},
+                    BrokenUtf8{"\xE3\x81", "??"},
+                    BrokenUtf8{"\xE3\x81"
+                               "a",
+                               "??a"},
+                    BrokenUtf8{"\xC0\x80", "??"}, BrokenUtf8{"\xED\xA0\x80", "???"},
+                    BrokenUtf8{"\x80\x80"
+                               "\xE3\x81\x82",
+                               "??\x82\xA0"},
                     BrokenUtf8{"\xF4\x90\x80\x80", "????"},
                     // Well-formed but not in the code page: one "?" per character.
-                    BrokenUtf8{"\xF0\x9F\x98\x80" "\xC3\xA9", "??"}));
+                    BrokenUtf8{"\xF0\x9F\x98\x80"
+                               "\xC3\xA9",
+                               "??"}));
 
 TEST(CodePage, LimitCutsBytesNotCharacters) {
     EXPECT_EQ(AnsiFromUtf8("あい", 3), "\x82\xA0\x82");
     EXPECT_EQ(AnsiFromUtf8("あい", 4), "\x82\xA0\x82\xA2");
     EXPECT_EQ(AnsiFromUtf8("abc", 0), "");
-    EXPECT_EQ(AnsiFromUtf8("a\xFF" "bc", 2), "a?");
+    EXPECT_EQ(AnsiFromUtf8("a\xFF"
+                           "bc",
+                           2),
+              "a?");
     EXPECT_EQ(AnsiFromUtf8(std::string(100000, 'x'), 1024).size(), 1024u);
 }
 
 TEST(CodePage, BrokenCp932BecomesReplacementAndGoesOn) {
     EXPECT_EQ(Utf8FromAnsi("a\x82"), "a" + kReplacement);
     EXPECT_EQ(Utf8FromAnsi("\x82 x"), kReplacement + " x");
-    EXPECT_EQ(Utf8FromAnsi("\x85" "a\x82\xA0"), kReplacement + "aあ");
+    EXPECT_EQ(Utf8FromAnsi("\x85"
+                           "a\x82\xA0"),
+              kReplacement + "aあ");
     EXPECT_EQ(Utf8FromAnsi(std::string("a\0b", 3)), std::string("a\0b", 3));
     EXPECT_EQ(Utf8FromAnsi("\x5C\x7E"), "\\~");
 }

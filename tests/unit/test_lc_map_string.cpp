@@ -33,8 +33,8 @@ struct GuardedDestination {
 // Maps CP932 bytes with capacity 2048; "<failed>" when the service returns 0.
 std::string MapBytes(DWORD flags, const std::string& source) {
     GuardedDestination dest(2048);
-    int n = LCMapStringA(GetUserDefaultLCID(), flags, source.data(), static_cast<int>(source.size()),
-                         dest.bytes.data(), 2048);
+    int n = LCMapStringA(GetUserDefaultLCID(), flags, source.data(),
+                         static_cast<int>(source.size()), dest.bytes.data(), 2048);
     EXPECT_TRUE(dest.UntouchedFrom(static_cast<std::size_t>(n)));
     return n == 0 ? "<failed>" : std::string(dest.bytes.data(), static_cast<std::size_t>(n));
 }
@@ -78,21 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Widening, MappingRule,
-    testing::Values(Case{LCMAP_FULLWIDTH, "Az09!~ ", "Ａｚ０９！～　"},
-                    Case{LCMAP_FULLWIDTH, "'\"", "＇＂"},
-                    // 0x5C is the yen sign and has no wider form of its own.
-                    Case{LCMAP_FULLWIDTH, "\\", "\\"},
-                    Case{LCMAP_FULLWIDTH, "｡｢｣､･ｰﾞﾟ", "。「」、・ー゛゜"},
-                    Case{LCMAP_FULLWIDTH, "ｱｶｻﾀﾅﾊﾏﾔﾗﾜｦﾝｧｯ", "アカサタナハマヤラワヲンァッ"},
-                    Case{LCMAP_FULLWIDTH, "ｶﾞｷﾞﾀﾞﾊﾞﾊﾟﾎﾟｳﾞ", "ガギダバパポヴ"},
-                    // Joined only where the code page has the joined kana.
-                    Case{LCMAP_FULLWIDTH, "ﾜﾞｦﾞｶﾟｱﾞ", "ワ゛ヲ゛カ゜ア゛"},
-                    Case{LCMAP_FULLWIDTH, "ﾞｶ", "゛カ"}, Case{LCMAP_FULLWIDTH, "ｶﾞﾞ", "ガ゛"},
-                    Case{LCMAP_FULLWIDTH, "ｶ ﾞ", "カ　゛"},
-                    Case{LCMAP_FULLWIDTH, "は゛ハ゜ヽ゛ゝ゛ウ゛", "ばパヾゞヴ"},
-                    Case{LCMAP_FULLWIDTH, "カﾞｶ゛", "ガガ"},
-                    Case{LCMAP_FULLWIDTH, "う゛か゜ガ゛", "う゛か゜ガ゛"},
-                    Case{LCMAP_FULLWIDTH, "ＡＢ漢あ", "ＡＢ漢あ"}));
+    testing::Values(
+        Case{LCMAP_FULLWIDTH, "Az09!~ ", "Ａｚ０９！～　"}, Case{LCMAP_FULLWIDTH, "'\"", "＇＂"},
+        // 0x5C is the yen sign and has no wider form of its own.
+        Case{LCMAP_FULLWIDTH, "\\", "\\"}, Case{LCMAP_FULLWIDTH, "｡｢｣､･ｰﾞﾟ", "。「」、・ー゛゜"},
+        Case{LCMAP_FULLWIDTH, "ｱｶｻﾀﾅﾊﾏﾔﾗﾜｦﾝｧｯ", "アカサタナハマヤラワヲンァッ"},
+        Case{LCMAP_FULLWIDTH, "ｶﾞｷﾞﾀﾞﾊﾞﾊﾟﾎﾟｳﾞ", "ガギダバパポヴ"},
+        // Joined only where the code page has the joined kana.
+        Case{LCMAP_FULLWIDTH, "ﾜﾞｦﾞｶﾟｱﾞ", "ワ゛ヲ゛カ゜ア゛"}, Case{LCMAP_FULLWIDTH, "ﾞｶ", "゛カ"},
+        Case{LCMAP_FULLWIDTH, "ｶﾞﾞ", "ガ゛"}, Case{LCMAP_FULLWIDTH, "ｶ ﾞ", "カ　゛"},
+        Case{LCMAP_FULLWIDTH, "は゛ハ゜ヽ゛ゝ゛ウ゛", "ばパヾゞヴ"},
+        Case{LCMAP_FULLWIDTH, "カﾞｶ゛", "ガガ"},
+        Case{LCMAP_FULLWIDTH, "う゛か゜ガ゛", "う゛か゜ガ゛"},
+        Case{LCMAP_FULLWIDTH, "ＡＢ漢あ", "ＡＢ漢あ"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Kana, MappingRule,
@@ -109,19 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{LCMAP_HALFWIDTH | LCMAP_HIRAGANA, "ヴ", "ｳﾞ"},
                     Case{LCMAP_HALFWIDTH, "がゞ", "がゞ"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    LetterCase, MappingRule,
-    testing::Values(Case{LCMAP_LOWERCASE, "ABCxyz@[", "abcxyz@["},
-                    Case{LCMAP_UPPERCASE, "abcXYZ`{", "ABCXYZ`{"},
-                    Case{LCMAP_LOWERCASE, "ＡＺΑΩАЯЁⅠⅩ", "ａｚαωаяёⅰⅹ"},
-                    Case{LCMAP_UPPERCASE, "ａｚαωаяёⅰⅹ", "ＡＺΑΩАЯЁⅠⅩ"},
-                    Case{LCMAP_UPPERCASE, "あア漢ｱ", "あア漢ｱ"},
-                    Case{LCMAP_FULLWIDTH | LCMAP_UPPERCASE, "ab", "ＡＢ"},
-                    Case{LCMAP_HALFWIDTH | LCMAP_LOWERCASE, "ＡＢ", "ab"},
-                    Case{LCMAP_FULLWIDTH | LCMAP_HIRAGANA | LCMAP_UPPERCASE, "ｶﾞa", "がＡ"}));
+INSTANTIATE_TEST_SUITE_P(LetterCase, MappingRule,
+                         testing::Values(Case{LCMAP_LOWERCASE, "ABCxyz@[", "abcxyz@["},
+                                         Case{LCMAP_UPPERCASE, "abcXYZ`{", "ABCXYZ`{"},
+                                         Case{LCMAP_LOWERCASE, "ＡＺΑΩАЯЁⅠⅩ", "ａｚαωаяёⅰⅹ"},
+                                         Case{LCMAP_UPPERCASE, "ａｚαωаяёⅰⅹ", "ＡＺΑΩАЯЁⅠⅩ"},
+                                         Case{LCMAP_UPPERCASE, "あア漢ｱ", "あア漢ｱ"},
+                                         Case{LCMAP_FULLWIDTH | LCMAP_UPPERCASE, "ab", "ＡＢ"},
+                                         Case{LCMAP_HALFWIDTH | LCMAP_LOWERCASE, "ＡＢ", "ab"},
+                                         Case{LCMAP_FULLWIDTH | LCMAP_HIRAGANA | LCMAP_UPPERCASE,
+                                              "ｶﾞa", "がＡ"}));
 
-INSTANTIATE_TEST_SUITE_P(NoFlag, MappingRule,
-                         testing::Values(Case{0, "がｶﾞＡa ", "がｶﾞＡa "}));
+INSTANTIATE_TEST_SUITE_P(NoFlag, MappingRule, testing::Values(Case{0, "がｶﾞＡa ", "がｶﾞＡa "}));
 
 struct ByteCase {
     DWORD flags;
@@ -147,22 +144,30 @@ INSTANTIATE_TEST_SUITE_P(
         // The user-defined area.
         ByteCase{LCMAP_FULLWIDTH | LCMAP_UPPERCASE, "\xF0\x40", "\xF0\x40"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    BrokenBytes, MappingBytes,
-    testing::Values(
-        // A lone lead byte at the end is copied.
-        ByteCase{kStart, std::string("\x82\xAA\x82", 3), "\xB6\xDE\x82"},
-        ByteCase{LCMAP_FULLWIDTH, "\x82", "\x82"},
-        // A lead byte before a byte that cannot follow it is copied alone; the
-        // next byte is a character of its own.
-        ByteCase{LCMAP_FULLWIDTH, "\x82 a", "\x82\x81\x40\x82\x81"},
-        ByteCase{LCMAP_FULLWIDTH, "\x82\x7F" "a", "\x82\x7F\x82\x81"},
-        // Unassigned codes and rows: the same.
-        ByteCase{LCMAP_FULLWIDTH, "\x82\x40" "a", "\x82\x81\x97\x82\x81"},
-        ByteCase{LCMAP_FULLWIDTH, "\x85" "a", "\x85\x82\x81"},
-        ByteCase{LCMAP_FULLWIDTH, "\x82\xB6\xDE", "\x82\xB6\x81\x4A"},
-        // Bytes that are never characters.
-        ByteCase{kStart, "\x80\xA0\xFD\xFE\xFF", "\x80\xA0\xFD\xFE\xFF"}));
+INSTANTIATE_TEST_SUITE_P(BrokenBytes, MappingBytes,
+                         testing::Values(
+                             // A lone lead byte at the end is copied.
+                             ByteCase{kStart, std::string("\x82\xAA\x82", 3), "\xB6\xDE\x82"},
+                             ByteCase{LCMAP_FULLWIDTH, "\x82", "\x82"},
+                             // A lead byte before a byte that cannot follow it is copied alone; the
+                             // next byte is a character of its own.
+                             ByteCase{LCMAP_FULLWIDTH, "\x82 a", "\x82\x81\x40\x82\x81"},
+                             ByteCase{LCMAP_FULLWIDTH,
+                                      "\x82\x7F"
+                                      "a",
+                                      "\x82\x7F\x82\x81"},
+                             // Unassigned codes and rows: the same.
+                             ByteCase{LCMAP_FULLWIDTH,
+                                      "\x82\x40"
+                                      "a",
+                                      "\x82\x81\x97\x82\x81"},
+                             ByteCase{LCMAP_FULLWIDTH,
+                                      "\x85"
+                                      "a",
+                                      "\x85\x82\x81"},
+                             ByteCase{LCMAP_FULLWIDTH, "\x82\xB6\xDE", "\x82\xB6\x81\x4A"},
+                             // Bytes that are never characters.
+                             ByteCase{kStart, "\x80\xA0\xFD\xFE\xFF", "\x80\xA0\xFD\xFE\xFF"}));
 
 struct CapacityCase {
     DWORD flags;
@@ -193,15 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
                     CapacityCase{LCMAP_FULLWIDTH, std::string(1025, 'a'), 2048, 0},
                     CapacityCase{LCMAP_FULLWIDTH, std::string(1024, 'a'), 2047, 0},
                     CapacityCase{LCMAP_FULLWIDTH, std::string(1024, 'a'), 2049, 2048},
-                    CapacityCase{kStart, "\x83\x4B", 2, 2},         // ガ splits into ｶﾞ
+                    CapacityCase{kStart, "\x83\x4B", 2, 2}, // ガ splits into ｶﾞ
                     CapacityCase{kStart, "\x83\x4B", 1, 0},
-                    CapacityCase{kStart, "\x81\x53", 3, 3},         // ヾ splits into ヽﾞ
+                    CapacityCase{kStart, "\x81\x53", 3, 3}, // ヾ splits into ヽﾞ
                     CapacityCase{kStart, "\x81\x53", 2, 0},
                     CapacityCase{LCMAP_FULLWIDTH, "\xB6\xDE", 2, 2}, // ｶﾞ joins into ガ
                     CapacityCase{LCMAP_FULLWIDTH, "\xB6\xDE", 1, 0},
                     CapacityCase{LCMAP_FULLWIDTH, "\xDC\xDE", 4, 4}, // ﾜﾞ does not join
-                    CapacityCase{LCMAP_FULLWIDTH, "\xDC\xDE", 3, 0},
-                    CapacityCase{0, "abc", 3, 3}, CapacityCase{0, "abc", 2, 0}));
+                    CapacityCase{LCMAP_FULLWIDTH, "\xDC\xDE", 3, 0}, CapacityCase{0, "abc", 3, 3},
+                    CapacityCase{0, "abc", 2, 0}));
 
 TEST(LCMapStringA, FailsOnWhatItCannotMap) {
     char dest[16] = {};

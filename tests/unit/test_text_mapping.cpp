@@ -58,8 +58,7 @@ TEST(TextMapping, Utf8InPiecesEqualsWhole) {
 
 TEST(TextMapping, Utf8MapsCodePageCharactersAndPassesTheRest) {
     MappingRules start{WidthMapping::Half, KanaMapping::Katakana, CaseMapping::Keep};
-    EXPECT_EQ(Whole(MapUtf8, start, kSample),
-              "ｶﾞﾊﾞﾊﾟ\xE3\x81ｶﾞヽﾞaA漢\xFF ｳﾞ\xF0\x9F\x98\x80ﾜﾞｶ");
+    EXPECT_EQ(Whole(MapUtf8, start, kSample), "ｶﾞﾊﾞﾊﾟ\xE3\x81ｶﾞヽﾞaA漢\xFF ｳﾞ\xF0\x9F\x98\x80ﾜﾞｶ");
     MappingRules wide{WidthMapping::Full, KanaMapping::Hiragana, CaseMapping::Upper};
     // 〜 (U+301C) and é are not in the code page; ～ (U+FF5E) is.
     EXPECT_EQ(Whole(MapUtf8, wide, "ｶﾞa〜～é~"), "がＡ〜～é～");

@@ -41,8 +41,8 @@ protected:
     Outcome Convert(const std::string& arguments, const std::string& input) {
         std::ofstream(FDir / "in", std::ios::binary) << input;
         std::string command = std::string("'") + VELNOR_CONVERT + "' " + arguments + " <'" +
-                              (FDir / "in").string() + "' >'" + (FDir / "out").string() +
-                              "' 2>'" + (FDir / "err").string() + "'";
+                              (FDir / "in").string() + "' >'" + (FDir / "out").string() + "' 2>'" +
+                              (FDir / "err").string() + "'";
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(FDir / "out"),
                 ReadFile(FDir / "err")};
@@ -81,10 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A kana and a mark on different lines stay apart.
         OptionCase{"--width full", "ｶ\nﾞ\r\n", "カ\n゛\r\n"},
         // UTF-8: characters outside the code page and broken bytes pass unchanged.
-        OptionCase{"", "é〜\xF0\x9F\x98\x80\xFF\xE3\x81\nが\n", "é〜\xF0\x9F\x98\x80\xFF\xE3\x81\nｶﾞ\n"},
+        OptionCase{"", "é〜\xF0\x9F\x98\x80\xFF\xE3\x81\nが\n",
+                   "é〜\xF0\x9F\x98\x80\xFF\xE3\x81\nｶﾞ\n"},
         // CP932 both ways: が and Ａ, a lone lead byte before the line end.
-        OptionCase{"--encoding cp932", "\x82\xAA\x82\x60\x82\r\n\x82", "\xB6\xDE" "A\x82\r\n\x82"},
-        OptionCase{"--encoding=cp932 --width full", "\xB6\xDE" "a\n", "\x83\x4B\x82\x81\n"}));
+        OptionCase{"--encoding cp932", "\x82\xAA\x82\x60\x82\r\n\x82",
+                   "\xB6\xDE"
+                   "A\x82\r\n\x82"},
+        OptionCase{"--encoding=cp932 --width full",
+                   "\xB6\xDE"
+                   "a\n",
+                   "\x83\x4B\x82\x81\n"}));
 
 struct ErrorCase {
     const char* arguments;
@@ -137,8 +143,8 @@ TEST_F(VelnorConvert, LongLinesMapWholeAcrossReads) {
         std::string cp932 = std::string(shift, 'x');
         while (cp932.size() < 700000)
             cp932 += unitCp932;
-        using Mapper = MappingStep (*)(const MappingRules&, std::string_view, char*, std::size_t,
-                                       bool);
+        using Mapper =
+            MappingStep (*)(const MappingRules&, std::string_view, char*, std::size_t, bool);
         for (const auto& [arguments, text, map] :
              {std::tuple<const char*, std::string, Mapper>{"--width full --kana hiragana", utf8,
                                                            MapUtf8},

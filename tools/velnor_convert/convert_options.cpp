@@ -70,8 +70,9 @@ ParsedOptions ParseConvertOptions(const std::vector<std::string>& arguments) {
         }
         std::string_view name = argument.substr(0, argument.find('='));
         if (name != "--width" && name != "--kana" && name != "--case" && name != "--encoding") {
-            parsed.error = argument.starts_with("-") ? "unknown option '" + std::string(argument) + "'"
-                                                     : "unexpected argument '" + std::string(argument) + "'";
+            parsed.error = argument.starts_with("-")
+                               ? "unknown option '" + std::string(argument) + "'"
+                               : "unexpected argument '" + std::string(argument) + "'";
             return parsed;
         }
         std::string value;

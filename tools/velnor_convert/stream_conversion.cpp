@@ -25,7 +25,9 @@ bool WriteAll(int out, const char* data, std::size_t size) {
     return true;
 }
 
-std::string ErrorText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string ErrorText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 } // namespace
 
@@ -45,9 +47,10 @@ std::string ConvertStream(const ConvertOptions& options, int in, int out) {
             return ErrorText("cannot read standard input");
         atEnd = n == 0;
         std::string_view source(piece.data(), held + static_cast<std::size_t>(n));
-        MappingStep step = options.encoding == StreamEncoding::Cp932
-                               ? MapCp932(options.rules, source, result.data(), result.size(), atEnd)
-                               : MapUtf8(options.rules, source, result.data(), result.size(), atEnd);
+        MappingStep step =
+            options.encoding == StreamEncoding::Cp932
+                ? MapCp932(options.rules, source, result.data(), result.size(), atEnd)
+                : MapUtf8(options.rules, source, result.data(), result.size(), atEnd);
         if (!WriteAll(out, result.data(), step.written))
             return ErrorText("cannot write standard output");
         held = source.size() - step.consumed;
