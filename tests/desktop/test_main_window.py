@@ -10,6 +10,13 @@ from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
 BOTTOM_MARGIN = 48
 RIGHT_MARGIN = 16
 
+# _MOTIF_WM_HINTS bits (Motif's MwmUtil.h).
+MWM_FUNC_MINIMIZE = 0x08
+MWM_FUNC_MAXIMIZE = 0x10
+MWM_FUNC_CLOSE = 0x20
+MWM_DECOR_MINIMIZE = 0x20
+MWM_DECOR_MAXIMIZE = 0x40
+
 
 class StartUpTest(VelnorTestCase):
     def test_window_is_titled_and_placed_at_the_bottom_right_frame_included(self):
@@ -32,6 +39,18 @@ class StartUpTest(VelnorTestCase):
         wait_until(lambda: "_NET_WM_STATE_ABOVE" in x_window.atoms(
             self.session, app.window, "_NET_WM_STATE"), SETTLE_TIMEOUT,
                    "_NET_WM_STATE_ABOVE on velnor's window")
+
+    def test_frame_asks_for_minimize_and_close_but_no_maximize(self):
+        # openbox draws a maximize button all the same (it ignores these bits
+        # for buttons), so what velnor asks of the window manager is checked.
+        app = self.start_velnor()
+        flags, functions, decorations = x_window.cardinals(self.session, app.window,
+                                                           "_MOTIF_WM_HINTS")[:3]
+        self.assertEqual(flags & 0x3, 0x3, "functions and decorations both given")
+        self.assertEqual(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE | MWM_FUNC_MAXIMIZE),
+                         MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE)
+        self.assertEqual(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
+                         MWM_DECOR_MINIMIZE)
 
     def test_window_is_active_with_the_keyboard_in_the_source_field(self):
         # /2 converts half-width to full-width, so the typed letters come back

@@ -132,12 +132,13 @@ def client_rect(session, wid):
 
 
 def cardinals(session, wid, prop):
-    """A CARDINAL list property of a window; None when it is not set."""
+    """A list-of-numbers property of a window (CARDINAL, or hexadecimal as
+    xprop shows some); None when it is not set."""
     out = session.run(["xprop", "-id", str(wid), prop]).stdout
     match = re.search(r"=\s*(.*)$", out.strip())
     if not match:
         return None
-    return [int(value) for value in match.group(1).split(",")]
+    return [int(value, 0) for value in match.group(1).split(",")]
 
 
 def frame_extents(session, wid):

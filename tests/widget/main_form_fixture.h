@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -18,8 +19,12 @@
 #include <string>
 #include <vector>
 
-inline AnsiString Sjis(const char* Utf8) { return AnsiFromUtf8(Utf8); }
-inline std::string Utf8(const AnsiString& Text) { return Utf8FromAnsi(Text); }
+inline AnsiString Sjis(const char* Utf8) {
+    return AnsiFromUtf8(Utf8);
+}
+inline std::string Utf8(const AnsiString& Text) {
+    return Utf8FromAnsi(Text);
+}
 
 // A fresh main window per test, created as at start-up (with the given
 // command line), shown and active with the focus in the source field.
@@ -45,9 +50,18 @@ protected:
         QTest::keyClick(target, static_cast<Qt::Key>(Key), Modifiers);
     }
 
+    // ASCII comes as key presses, anything else as an input method's commit.
     void Type(const QString& Text) {
-        QWidget* target = FocusWidget() ? FocusWidget() : Form->Handle();
-        QTest::keyClicks(target, Text);
+        for (QChar c : Text) {
+            QWidget* target = FocusWidget() ? FocusWidget() : Form->Handle();
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(target, QString(c));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(target, &commit);
+            }
+        }
     }
 
     bool HasFocus(TEdit* Edit) const { return FocusWidget() == Edit->Widget(); }

@@ -166,9 +166,9 @@ TEST_F(EditingCommandsTest, ModeItemsSetTheirGroupOnlyAndNeverConvert) {
     Form->Edit1->SetText("abc");
     Form->Edit2->SetText("untouched");
     const TModeKey keys[] = {
-        {Qt::Key_F2, Form->RadioGroup1, 1}, {Qt::Key_F3, Form->RadioGroup1, 2},
-        {Qt::Key_F1, Form->RadioGroup1, 0}, {Qt::Key_F6, Form->RadioGroup2, 1},
-        {Qt::Key_F7, Form->RadioGroup2, 2}, {Qt::Key_F5, Form->RadioGroup2, 0},
+        {Qt::Key_F2, Form->RadioGroup1, 1},  {Qt::Key_F3, Form->RadioGroup1, 2},
+        {Qt::Key_F1, Form->RadioGroup1, 0},  {Qt::Key_F6, Form->RadioGroup2, 1},
+        {Qt::Key_F7, Form->RadioGroup2, 2},  {Qt::Key_F5, Form->RadioGroup2, 0},
         {Qt::Key_F10, Form->RadioGroup3, 1}, {Qt::Key_F11, Form->RadioGroup3, 2},
         {Qt::Key_F9, Form->RadioGroup3, 0},
     };

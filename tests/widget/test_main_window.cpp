@@ -21,10 +21,10 @@ TEST_F(MainFormTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(Form->ClientHeight(), 120);
     EXPECT_EQ(Utf8(Form->Caption()), "Velnor");
     const TControlLayout expected[] = {
-        {"Edit1", 0, 0, 360, 23},      {"Button4", 72, 24, 81, 16},
-        {"Button2", 160, 24, 81, 16},  {"Button3", 248, 24, 81, 16},
-        {"Edit2", 0, 40, 360, 23},     {"Button1", 0, 64, 63, 54},
-        {"Panel1", 64, 64, 297, 65},   {"RadioGroup1", 2, 3, 96, 54},
+        {"Edit1", 0, 0, 360, 23},       {"Button4", 72, 24, 81, 16},
+        {"Button2", 160, 24, 81, 16},   {"Button3", 248, 24, 81, 16},
+        {"Edit2", 0, 40, 360, 23},      {"Button1", 0, 64, 63, 54},
+        {"Panel1", 64, 64, 297, 65},    {"RadioGroup1", 2, 3, 96, 54},
         {"RadioGroup2", 98, 3, 88, 54}, {"RadioGroup3", 186, 3, 108, 54},
     };
     for (const TControlLayout& c : expected) {
@@ -75,8 +75,8 @@ TEST_F(MainFormTest, TabVisitsFieldsConvertButtonAndSelectedOptionsOnly) {
         Press(Qt::Key_Tab);
         forward.push_back(FocusWidget());
     }
-    std::vector<QWidget*> expected{Form->Edit1->Widget(),      Form->Edit2->Widget(),
-                                   Form->Button1->Widget(),    Form->RadioGroup1->Button(0),
+    std::vector<QWidget*> expected{Form->Edit1->Widget(),        Form->Edit2->Widget(),
+                                   Form->Button1->Widget(),      Form->RadioGroup1->Button(0),
                                    Form->RadioGroup2->Button(2), Form->RadioGroup3->Button(0),
                                    Form->Edit1->Widget()};
     auto names = [this](const std::vector<QWidget*>& widgets) {
@@ -200,11 +200,12 @@ TEST_F(MainFormTest, RightClickOnAFieldOpensThePopupMenu) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             Form->Edit1->Widget()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(Form->Edit1->Widget(), &event);
-    QStringList expected{QString::fromUtf8("変換 (&D)\tCtrl+Z"), QString::fromUtf8("複写 (&C)\tCtrl+C"),
-                         QString::fromUtf8("貼付 (&V)\tCtrl+V"), QString(),
-                         QString::fromUtf8("モード (&M)"),      QString::fromUtf8("特殊 (&S)"),
-                         QString::fromUtf8("概要 (&A)\tF1"),    QString::fromUtf8("最上置 (&T)\tCtrl+T"),
-                         QString::fromUtf8("最小化 (&N)\tCtrl+Q"), QString::fromUtf8("終了 (&X)\tCtrl+End")};
+    QStringList expected{
+        QString::fromUtf8("変換 (&D)\tCtrl+Z"),   QString::fromUtf8("複写 (&C)\tCtrl+C"),
+        QString::fromUtf8("貼付 (&V)\tCtrl+V"),   QString(),
+        QString::fromUtf8("モード (&M)"),         QString::fromUtf8("特殊 (&S)"),
+        QString::fromUtf8("概要 (&A)\tF1"),       QString::fromUtf8("最上置 (&T)\tCtrl+T"),
+        QString::fromUtf8("最小化 (&N)\tCtrl+Q"), QString::fromUtf8("終了 (&X)\tCtrl+End")};
     EXPECT_EQ(captions, expected); // "Hide" and what is below it never show
 }
 
@@ -218,17 +219,18 @@ TEST_F(MainFormTest, ByteLimitsCountDoubleByteCharactersTwice) {
     Type("b");
     EXPECT_EQ(Form->Edit1->Text().size(), 1025u);
 
-    // A paste is cut to what fits, at a character boundary.
-    Form->Edit2->SetText(AnsiString(2047, 'x'));
-    Form->Edit2->SetFocus();
-    Form->Edit2->LineEdit()->end(false);
-    QApplication::clipboard()->setText(QString::fromUtf8("かきく"));
-    Press(Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(Form->Edit2->Text(), AnsiString(2047, 'x'));
-    Form->Edit2->SetText(AnsiString(2046, 'x'));
-    Form->Edit2->LineEdit()->end(false);
-    Press(Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(Utf8(Form->Edit2->Text()), std::string(2046, 'x') + "か");
+    // A paste is cut to what fits (2050 bytes), at a character boundary.
+    auto pasteInto = [&](std::size_t before) {
+        Form->Edit2->SetText(AnsiString(before, 'x'));
+        Form->Edit2->SetFocus();
+        Form->Edit2->LineEdit()->end(false);
+        QApplication::clipboard()->setText(QString::fromUtf8("かきく"));
+        Press(Qt::Key_Insert, Qt::ShiftModifier);
+        return Utf8(Form->Edit2->Text().substr(before));
+    };
+    EXPECT_EQ(pasteInto(2047), "か");
+    EXPECT_EQ(pasteInto(2046), "かき");
+    EXPECT_EQ(pasteInto(2049), "");
 
     // Text the program sets is not limited.
     Form->Edit1->SetText(AnsiString(3000, 'z'));
