@@ -28,6 +28,7 @@ LCID GetUserDefaultLCID();
 // It fails on an empty source; on a result longer than cchDest; on a flag
 // outside the six above or two opposite flags together; on a null or
 // overlapping buffer. With no flag at all it copies the source. Nothing is
-// written past cchDest bytes, nor past the result's own end.
+// written past cchDest bytes, nor past the result's own end; after a failure
+// the first cchDest bytes may hold part of the result.
 int LCMapStringA(LCID Locale, DWORD dwMapFlags, const char* lpSrcStr, int cchSrc, char* lpDestStr,
                  int cchDest);

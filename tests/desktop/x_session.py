@@ -78,19 +78,17 @@ class XSession:
             self.stop()
             raise
 
-    def stop(self, keep_logs_in=None):
-        """Ends every process this session started. With keep_logs_in, the
-        session's log files are copied there first."""
+    def stop(self):
+        """Ends every process this session started and removes its files."""
         if self.keeper is not None:
             self.keeper.end_all()
             self.keeper = None
         if self.dir is not None:
-            if keep_logs_in:
-                self.copy_logs(keep_logs_in)
             shutil.rmtree(self.dir, ignore_errors=True)
             self.dir = None
 
     def copy_logs(self, target_dir):
+        """Copies the output of every process started so far into target_dir."""
         os.makedirs(target_dir, exist_ok=True)
         for name in os.listdir(self.dir):
             if name.endswith(".log"):
