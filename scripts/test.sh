@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test: unit, widget (offscreen),
-# desktop (a private Xvfb with a window manager and a tray) and fuzz replay.
+# Installs what is missing and runs every test. First the thread tests, built
+# with ThreadSanitizer; then everything built with AddressSanitizer and
+# UndefinedBehaviorSanitizer: unit, widget (offscreen), thread, desktop (a
+# private Xvfb with a window manager and a tray) and the fuzz corpus replay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+
+tsan=build/tsan
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELNOR_SANITIZE=thread
+cmake --build "$tsan" --target velnor_thread_tests
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" -L thread --output-on-failure
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
