@@ -16,9 +16,9 @@ void TForm1::ToClipClick(TObject*) {
 void TForm1::FromClipClick(TObject*) {
     if (!Clipboard()->HasFormat(CF_TEXT))
         return;
-    AnsiString text = Clipboard()->AsText();
-    if (text.size() > PasteLimit)
-        text.resize(PasteLimit);
+    // The cut counts bytes and ignores character boundaries; a huge text is
+    // read no further than the limit.
+    AnsiString text = Clipboard()->AsText(PasteLimit);
     Edit1->SetText(text);
 }
 

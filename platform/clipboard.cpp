@@ -24,13 +24,17 @@ bool TClipboard::HasFormat(unsigned Format) const {
     return Format == CF_TEXT && data && data->hasText();
 }
 
-AnsiString TClipboard::AsText() const {
+AnsiString TClipboard::AsText(std::size_t Limit) const {
     Open();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasText())
         return {};
-    AnsiString text = AnsiFromQString(data->text());
-    return text.substr(0, text.find('\0'));
+    QString text = data->text();
+    // Every UTF-16 unit but the second of a pair gives at least one byte.
+    if (Limit < static_cast<std::size_t>(text.size()) / 2)
+        text.truncate(static_cast<qsizetype>(2 * Limit + 2));
+    AnsiString bytes = AnsiFromQString(text, Limit);
+    return bytes.substr(0, bytes.find('\0'));
 }
 
 void TClipboard::SetAsText(const AnsiString& Value) {

@@ -10,7 +10,9 @@ public:
     // True when plain text is on offer, also where another format can supply it.
     bool HasFormat(unsigned Format) const;
     // The plain text up to its first zero byte; empty when there is none.
-    AnsiString AsText() const;
+    // With a limit, at most that many bytes of it, and a huge text is not
+    // converted further than that.
+    AnsiString AsText(std::size_t Limit = std::string::npos) const;
     // Empties the clipboard of every format, then offers Value as plain text.
     void SetAsText(const AnsiString& Value);
 

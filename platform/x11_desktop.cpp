@@ -3,13 +3,16 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QVariant>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,11 +23,18 @@ xcb_connection_t* Connection() {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    // Atoms never change for the life of the connection; ask once each.
+    static std::map<std::string, xcb_atom_t> known;
+    if (auto it = known.find(name); it != known.end())
+        return it->second;
     xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (atom != XCB_ATOM_NONE)
+        known.emplace(name, atom);
+    return atom;
 }
 
 xcb_window_t Root(xcb_connection_t* c) {
@@ -120,7 +130,11 @@ QMargins FrameExtents(QWidget* Window) {
     xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
     auto read = [&] { return ReadCardinals(c, window, extents, XCB_ATOM_CARDINAL); };
     std::vector<std::uint32_t> values = read();
-    if (values.size() != 4 && !IsMapped(c, window)) {
+    // Ask and wait once per window: a window manager that does not answer
+    // must not slow every later call.
+    const char* const asked = "velnorFrameExtentsRequested";
+    if (values.size() != 4 && !Window->property(asked).toBool() && !IsMapped(c, window)) {
+        Window->setProperty(asked, true);
         SendToRoot(c, window, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {});
         QElapsedTimer timer;
         timer.start();

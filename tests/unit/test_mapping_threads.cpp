@@ -26,9 +26,9 @@ TEST(MappingThreads, FirstUseFromManyThreadsAgreesWithOneThread) {
     for (std::size_t i = 0; i < results.size(); ++i)
         threads.emplace_back([&, i] {
             char destination[64] = {};
-            int written = LCMapStringA(GetUserDefaultLCID(), flagSets[i % std::size(flagSets)],
-                                       source.data(), static_cast<int>(source.size()),
-                                       destination, sizeof destination);
+            int written =
+                LCMapStringA(GetUserDefaultLCID(), flagSets[i % std::size(flagSets)], source.data(),
+                             static_cast<int>(source.size()), destination, sizeof destination);
             results[i].assign(destination, static_cast<std::size_t>(written));
         });
     for (std::thread& thread : threads)
@@ -36,9 +36,9 @@ TEST(MappingThreads, FirstUseFromManyThreadsAgreesWithOneThread) {
 
     for (std::size_t i = 0; i < results.size(); ++i) {
         char destination[64] = {};
-        int written = LCMapStringA(GetUserDefaultLCID(), flagSets[i % std::size(flagSets)],
-                                   source.data(), static_cast<int>(source.size()), destination,
-                                   sizeof destination);
+        int written =
+            LCMapStringA(GetUserDefaultLCID(), flagSets[i % std::size(flagSets)], source.data(),
+                         static_cast<int>(source.size()), destination, sizeof destination);
         ASSERT_GT(written, 0);
         EXPECT_EQ(results[i], std::string(destination, static_cast<std::size_t>(written))) << i;
     }
