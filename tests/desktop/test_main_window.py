@@ -40,6 +40,26 @@ class StartUpTest(VelnorTestCase):
             self.session, app.window, "_NET_WM_STATE"), SETTLE_TIMEOUT,
                    "_NET_WM_STATE_ABOVE on velnor's window")
 
+    def test_ctrl_t_switches_stay_on_top_keeping_window_place_and_text(self):
+        app = self.start_velnor()
+        self.type("abc")
+        place = x_window.frame_rect(self.session, app.window)
+
+        def above():
+            return "_NET_WM_STATE_ABOVE" in x_window.atoms(self.session, app.window,
+                                                            "_NET_WM_STATE")
+
+        wait_until(above, SETTLE_TIMEOUT, "_NET_WM_STATE_ABOVE at start")
+        self.keys("ctrl+t")
+        wait_until(lambda: not above(), SETTLE_TIMEOUT, "_NET_WM_STATE_ABOVE cleared")
+        self.keys("ctrl+t")
+        wait_until(above, SETTLE_TIMEOUT, "_NET_WM_STATE_ABOVE set again")
+        # The same X window (app.window still answers), at the same place,
+        # with the typed text and the focus where they were.
+        self.assertEqual(x_window.frame_rect(self.session, app.window), place)
+        self.keys("Return")
+        self.assertEqual(self.copy_result_line(), "abc")
+
     def test_frame_asks_for_minimize_and_close_but_no_maximize(self):
         # openbox draws a maximize button all the same (it ignores these bits
         # for buttons), so what velnor asks of the window manager is checked.
