@@ -117,11 +117,15 @@ bool RouteKey(QWidget* Widget, QKeyEvent& Event, bool Override) {
         Event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if ((Event.key() == Qt::Key_Return || Event.key() == Qt::Key_Enter) && !modifiers) {
         QWidget* focus = form->Widget()->focusWidget();
-        if (auto* pushButton = qobject_cast<QPushButton*>(focus))
+        if (auto* pushButton = qobject_cast<QPushButton*>(focus)) {
             pushButton->click();
-        else if (TButton* button = form->DefaultButton(); button && button->Widget()->isEnabled())
+            return true;
+        }
+        if (TButton* button = form->DefaultButton(); button && button->Widget()->isEnabled()) {
             Dispatch([button] { button->Click(); });
-        return true;
+            return true;
+        }
+        return false;
     }
     // Qt's fields would type the keypad's digits with Ctrl held; no other key types then.
     if ((modifiers & Qt::ControlModifier) && (Event.modifiers() & Qt::KeypadModifier) &&
