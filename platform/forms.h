@@ -48,7 +48,6 @@ public:
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnResize;
-    TNotifyEvent OnClose;
 
     // The handler a layout names, bound to this form; empty if none.
     virtual TNotifyEvent MethodAddress(const std::string& Name);

@@ -37,7 +37,6 @@ public:
     std::vector<AnsiString> Strings() const;
     TNotifyEvent Event() const;
     void Reference(std::function<void(TComponent*)> Bind) const;
-    TLayoutBinder& Binder() const { return FBinder; }
 
     [[noreturn]] void Fail(const std::string& What) const;
     [[noreturn]] void FailUnknown() const;

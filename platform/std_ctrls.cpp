@@ -211,10 +211,6 @@ void TButton::SetCaption(const AnsiString& Value) {
     static_cast<QPushButton*>(Widget())->setText(QStringFromAnsi(Value));
 }
 
-void TButton::Click() {
-    TWinControl::Click();
-}
-
 void TButton::ReadProperty(TPropertyReader& Reader) {
     if (Reader.Is("Caption"))
         SetCaption(Reader.String());

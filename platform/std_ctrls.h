@@ -53,7 +53,6 @@ public:
     void SetCaption(const AnsiString& Value);
     bool Default() const { return FDefault; }
     void SetDefault(bool Value) { FDefault = Value; }
-    void Click() override;
     void ReadProperty(TPropertyReader& Reader) override;
 
 private:
