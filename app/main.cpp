@@ -1,6 +1,5 @@
 #include "main_window/main_form.h"
 #include "platform/application.h"
-#include "platform/code_page.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -12,16 +11,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     TApplication application(argc, argv);
-    try {
+    return Application->Run([] {
         Application->Initialize();
         Application->SetTitle("Velnor");
         Application->CreateForm(Form1);
-    } catch (const Exception& E) {
-        Application->ShowException(E);
-        return 1;
-    } catch (const std::exception& E) {
-        Application->ShowException(Exception(AnsiFromUtf8(E.what())));
-        return 1;
-    }
-    return Application->Run();
+    });
 }

@@ -55,6 +55,19 @@ int TApplication::Run() {
     return QApplication::exec();
 }
 
+int TApplication::Run(const std::function<void()>& CreateWindows) {
+    try {
+        CreateWindows();
+    } catch (const Exception& E) {
+        ShowException(E);
+        return 1;
+    } catch (const std::exception& E) {
+        ShowException(Exception(AnsiFromUtf8(E.what())));
+        return 1;
+    }
+    return Run();
+}
+
 void TApplication::Terminate() {
     FTerminated = true;
     // The loop ends once the event being handled is done.

@@ -4,6 +4,7 @@
 #include "platform/component.h"
 #include "platform/exception.h"
 
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -38,6 +39,10 @@ public:
 
     // Runs the event loop until Terminate; returns the exit status.
     int Run();
+    // Creates the program's windows, then runs the event loop. An exception
+    // that escapes the creation is shown in an error box and the program
+    // ends with status 1 before the loop starts.
+    int Run(const std::function<void()>& CreateWindows);
     void Terminate();
     void ProcessMessages();
 
