@@ -7,6 +7,7 @@ import time
 import unittest
 
 import clipboard
+import x_window
 from polling import wait_until
 from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
 
@@ -143,6 +144,26 @@ class DateTimeTest(VelnorTestCase):
         parsed = parse_us_time(result)
         self.assertIsNotNone(parsed, f"{result!r} is not h:mm:ss AM/PM")
         self.assertIn(parsed, {us_time_fields(moment) for moment in moments}, result)
+
+
+class AboutBoxTest(VelnorTestCase):
+    def test_about_box_is_modal_and_gives_the_focus_back(self):
+        app = self.start_velnor()
+        self.keys("Tab")  # the focus to the result field
+        self.keys("F1")
+        box = x_window.wait_window(self.session, SETTLE_TIMEOUT, pid=app.pid, name="^概要$")
+        wait_until(lambda: x_window.has_focus(self.session, box), SETTLE_TIMEOUT,
+                   "the about box to take the keyboard")
+        # While the box is open the main window's shortcuts do not act.
+        self.keys("ctrl+End", "Return")
+        wait_until(lambda: not x_window.is_viewable(self.session, box), SETTLE_TIMEOUT,
+                   "the about box to close")
+        wait_until(lambda: x_window.has_focus(self.session, app.window), SETTLE_TIMEOUT,
+                   "velnor's window to have the keyboard again")
+        # Typing lands in the result field, where the focus was.
+        self.type("ab")
+        self.assertEqual(self.copy_result_line(), "ab")
+        self.assertTrue(app.running(), "Ctrl+End reached the main window through the box")
 
 
 if __name__ == "__main__":
