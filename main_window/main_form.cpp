@@ -36,9 +36,11 @@ TNotifyEvent TForm1::MethodAddress(const std::string& Name) {
         {"Button2Click", &TForm1::Button2Click},
         {"Button3Click", &TForm1::Button3Click},
     };
-    for (const auto& [name, handler] : handlers)
-        if (Name == name)
+    for (const auto& entry : handlers)
+        if (Name == entry.first) {
+            THandler handler = entry.second;
             return [this, handler](TObject* Sender) { (this->*handler)(Sender); };
+        }
     return {};
 }
 

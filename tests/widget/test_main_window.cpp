@@ -79,7 +79,7 @@ TEST_F(MainFormTest, TabVisitsFieldsConvertButtonAndSelectedOptionsOnly) {
                                    Form->Button1->Widget(),      Form->RadioGroup1->Button(0),
                                    Form->RadioGroup2->Button(2), Form->RadioGroup3->Button(0),
                                    Form->Edit1->Widget()};
-    auto names = [this](const std::vector<QWidget*>& widgets) {
+    auto names = [](const std::vector<QWidget*>& widgets) {
         std::vector<std::string> result;
         for (QWidget* w : widgets)
             result.push_back(TControl::FromWidget(w)->Name() + ":" + w->metaObject()->className());
