@@ -8,13 +8,13 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 tsan=build/tsan
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELNOR_SANITIZE=thread
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELNOR_SANITIZE=thread -DVELNOR_WERROR=ON
 cmake --build "$tsan" --target velnor_thread_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" -L thread --output-on-failure
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DVELNOR_SANITIZE=address,undefined -DVELNOR_BENCH=ON
+    -DVELNOR_SANITIZE=address,undefined -DVELNOR_BENCH=ON -DVELNOR_WERROR=ON
 cmake --build "$build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
