@@ -83,6 +83,26 @@ class StartUpTest(VelnorTestCase):
         self.assertEqual(self.copy_result_line(), "ａｂｃ")
 
 
+class PopupMenuTest(VelnorTestCase):
+    def test_right_click_on_the_source_field_opens_the_menu_whose_items_run(self):
+        app = self.start_velnor("/2")
+        self.type("abc")
+        field = x_window.client_rect(self.session, app.window)
+        x_window.click(self.session, field.x + 100, field.y + 10, button=3)
+
+        def menu_window():
+            others = [wid for wid in x_window.search_windows(self.session, pid=app.pid)
+                      if wid != app.window]
+            return others[0] if len(others) == 1 else None
+
+        menu = wait_until(menu_window, SETTLE_TIMEOUT, "the pop-up menu to open")
+        # "変換 (&D)": its access key acts inside the open menu.
+        self.keys("d")
+        wait_until(lambda: not x_window.is_viewable(self.session, menu), SETTLE_TIMEOUT,
+                   "the menu to close")
+        self.assertEqual(self.copy_result_line(), "ａｂｃ")
+
+
 class QuitTest(VelnorTestCase):
     def test_every_way_of_quitting_ends_with_status_zero(self):
         ways = {
