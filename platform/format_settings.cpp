@@ -115,8 +115,8 @@ TFormatSettings FormatSettingsOfLocale(const char* localeName) {
     settings.EastAsianLocale = language == "ja" || language == "zh" || language == "ko";
     if (language == "ja") {
         settings.ShortDateFormat = "yyyy/MM/dd";
-        settings.DateSeparator = "/";
-        settings.TimeSeparator = ":";
+        settings.DateSeparator = AnsiString(1, '/');
+        settings.TimeSeparator = AnsiString(1, ':');
         settings.TimeLeadingZero = 0;
         settings.TimeFormat = 1;
         settings.TimeMarkerPosition = 1;

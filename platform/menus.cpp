@@ -23,7 +23,7 @@ AnsiString ShortCutToText(TShortCut ShortCut) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         text += static_cast<char>(key);
     else if (key >= 0x70 && key <= 0x87)
-        text += "F" + std::to_string(key - 0x70 + 1);
+        text += 'F' + std::to_string(key - 0x70 + 1);
     else {
         static const std::pair<int, const char*> names[] = {
             {0x08, "BkSp"}, {0x09, "Tab"},   {0x0D, "Enter"}, {0x1B, "Esc"},  {0x20, "Space"},
