@@ -56,16 +56,7 @@ int TApplication::Run() {
 }
 
 int TApplication::Run(const std::function<void()>& CreateWindows) {
-    try {
-        CreateWindows();
-    } catch (const Exception& E) {
-        ShowException(E);
-        return 1;
-    } catch (const std::exception& E) {
-        ShowException(Exception(AnsiFromUtf8(E.what())));
-        return 1;
-    }
-    return Run();
+    return Dispatch(CreateWindows) ? Run() : 1;
 }
 
 void TApplication::Terminate() {

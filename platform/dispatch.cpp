@@ -23,9 +23,10 @@ void SetExceptionHandler(TExceptionHandler AHandler) {
     Handler() = std::move(AHandler);
 }
 
-void Dispatch(const std::function<void()>& Action) {
+bool Dispatch(const std::function<void()>& Action) {
     try {
         Action();
+        return true;
     } catch (const Exception& E) {
         Report(E);
     } catch (const std::bad_alloc&) {
@@ -33,4 +34,5 @@ void Dispatch(const std::function<void()>& Action) {
     } catch (const std::exception& E) {
         Report(Exception(AnsiFromUtf8(E.what())));
     }
+    return false;
 }

@@ -10,4 +10,5 @@
 using TExceptionHandler = std::function<void(const Exception&)>;
 
 void SetExceptionHandler(TExceptionHandler Handler);
-void Dispatch(const std::function<void()>& Action);
+// False when the action failed (and its failure was reported).
+bool Dispatch(const std::function<void()>& Action);
