@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ansi_string.h"
+#include "text/ansi_string.h"
 
 // The about message: filled once at start-up, shown by the about command.
 extern AnsiString AboutText;

@@ -1,10 +1,10 @@
 #include "app/about_text.h"
 #include "app/switches.h"
+#include "base/params.h"
 #include "main_window/main_form.h"
-#include "platform/application.h"
-#include "platform/code_page.h"
-#include "platform/params.h"
-#include "platform/window_services.h"
+#include "text/code_page.h"
+#include "ui/application.h"
+#include "ui/window_services.h"
 
 AnsiString AboutText;
 
@@ -12,7 +12,7 @@ namespace {
 
 AnsiString AboutMessage() {
     return AnsiFromUtf8("Velnor\n"
-                        "\tversion 0.40\n"
+                        "\tversion " VELNOR_VERSION "\n"
                         "全角・半角、ひらがな・カタカナ、大文字・小文字を一行ずつ変換します。\n"
                         "Copyright (C) 2026 the Velnor developers");
 }

@@ -1,6 +1,6 @@
 #include "conversion/conversion_modes.h"
 #include "main_window/main_form.h"
-#include "platform/lc_map_string.h"
+#include "text/lc_map_string.h"
 
 #include <cstring>
 #include <vector>

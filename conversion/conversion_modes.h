@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/lc_map_string.h"
+#include "text/lc_map_string.h"
 
 // The mapping flags the three option groups stand for: width (RadioGroup1:
 // half, full, none), kana (RadioGroup2: katakana, hiragana, none) and case

@@ -1,7 +1,7 @@
+#include "locale/date_time_format.h"
+#include "locale/local_clock.h"
 #include "main_window/main_form.h"
-#include "platform/application.h"
-#include "platform/date_time_format.h"
-#include "platform/local_clock.h"
+#include "ui/application.h"
 
 namespace {
 

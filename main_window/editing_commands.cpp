@@ -1,8 +1,8 @@
 #include "app/about_text.h"
 #include "main_window/main_form.h"
-#include "platform/application.h"
-#include "platform/clipboard.h"
-#include "platform/code_page.h"
+#include "text/code_page.h"
+#include "ui/application.h"
+#include "ui/clipboard.h"
 
 namespace {
 constexpr std::size_t PasteLimit = 1024;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/forms.h"
-#include "platform/menus.h"
-#include "platform/mouse_events.h"
-#include "platform/std_ctrls.h"
+#include "ui/forms.h"
+#include "ui/menus.h"
+#include "ui/mouse_events.h"
+#include "ui/std_ctrls.h"
 
 // The main window: source and result fields, the command buttons, the three
 // option groups and the pop-up menu, all built from its layout.

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Throughput of velnor-convert against nkf on the same generated 40 MB CP932
 # file (full-width letters, digits and signs to half-width, nothing else).
-# Usage: scripts/bench-convert.sh [build-dir]   (default build/bench, Release -O2)
+# Usage: scripts/bench-convert.sh   (the bench preset: Release, in build/bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/bench}
+build=build/bench
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-    -DVELNOR_BENCH=ON -DVELNOR_TESTS=OFF >/dev/null
-cmake --build "$build" --target velnor-convert velnor-mixed-text >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target velnor-convert velnor-mixed-text >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-build=build/bench-startup
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELNOR_TESTS=OFF -DVELNOR_BENCH=ON
-cmake --build "$build" --target velnor bare_window
+build=build/bench
+cmake --preset bench
+cmake --build --preset bench --target velnor bare_window
 
 PYTHONDONTWRITEBYTECODE=1 exec python3 tests/desktop/bench_startup.py --runs "${1:-9}" \
     "$build/tests/bench/bare_window/bare_window" "$build/app/velnor"

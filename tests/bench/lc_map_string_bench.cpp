@@ -1,8 +1,8 @@
 #include "mixed_japanese_text.h"
 
-#include "platform/code_page.h"
-#include "platform/lc_map_string.h"
-#include "platform/text_mapping.h"
+#include "text/code_page.h"
+#include "text/lc_map_string.h"
+#include "text/text_mapping.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "mixed_japanese_text.h"
 
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 #include <array>
 #include <string_view>

@@ -2,7 +2,7 @@
 // Japanese lines to standard output, the same for every run.
 #include "mixed_japanese_text.h"
 
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Any bytes read as a layout give a tree or an ELayoutError that names the
 // file and line; never a crash, a hang or a read past the text.
-#include "platform/exception.h"
-#include "platform/layout_reader.h"
+#include "base/exception.h"
+#include "layout/layout_reader.h"
 
 #include <cstdint>
 #include <cstdlib>

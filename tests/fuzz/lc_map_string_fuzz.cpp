@@ -2,8 +2,8 @@
 // capacity: it must not crash, must write nothing past the capacity or past
 // its own result, must agree with itself, and must map a text cut in two
 // pieces exactly as the whole.
-#include "platform/lc_map_string.h"
-#include "platform/text_mapping.h"
+#include "text/lc_map_string.h"
+#include "text/text_mapping.h"
 
 #include <cstdint>
 #include <cstdio>

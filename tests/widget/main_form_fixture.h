@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/params.h"
 #include "main_window/main_form.h"
-#include "platform/application.h"
-#include "platform/code_page.h"
-#include "platform/params.h"
+#include "text/code_page.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QClipboard>

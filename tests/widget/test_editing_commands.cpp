@@ -1,10 +1,10 @@
 #include "main_form_fixture.h"
 
 #include "app/about_text.h"
-#include "platform/clipboard.h"
-#include "platform/date_time_format.h"
-#include "platform/format_settings.h"
-#include "platform/local_clock.h"
+#include "locale/date_time_format.h"
+#include "locale/format_settings.h"
+#include "locale/local_clock.h"
+#include "ui/clipboard.h"
 
 #include <QClipboard>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "platform/application.h"
-#include "platform/exception.h"
-#include "platform/forms.h"
-#include "platform/layout_loader.h"
-#include "platform/menus.h"
-#include "platform/property_reader.h"
-#include "platform/std_ctrls.h"
+#include "base/exception.h"
+#include "ui/application.h"
+#include "ui/forms.h"
+#include "ui/layout_loader.h"
+#include "ui/menus.h"
+#include "ui/property_reader.h"
+#include "ui/std_ctrls.h"
 
 #include <gtest/gtest.h>
 

@@ -275,7 +275,7 @@ TEST_F(MainFormTest, SwitchesSetTheOptionGroupsTheLastOneWinning) {
 
 TEST_F(MainFormTest, AboutTextHasItsFourLines) {
     std::string about = Utf8(AboutText);
-    EXPECT_EQ(about.rfind("Velnor\n\tversion 0.40\n", 0), 0u);
+    EXPECT_EQ(about.rfind("Velnor\n\tversion " VELNOR_VERSION "\n", 0), 0u);
     EXPECT_EQ(std::count(about.begin(), about.end(), '\n'), 3);
     EXPECT_NE(about.back(), '\n');
 }

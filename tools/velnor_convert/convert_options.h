@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text_mapping.h"
+#include "text/text_mapping.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "text/ansi_string.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The program's code page is CP932, whatever the system locale. These are the
+// only ways text crosses between it and the UTF-8 of the outside world.
+
+// Encodes UTF-8 as CP932. A character with no CP932 form, and every byte of
+// broken UTF-8, becomes "?". When `limit` is given the result is cut to at
+// most `limit` bytes, without regard to character boundaries, and encoding
+// stops as soon as that many bytes exist, so huge inputs cost only the limit.
+AnsiString AnsiFromUtf8(std::string_view utf8, std::size_t limit = std::string::npos);
+
+// Decodes CP932 as UTF-8. A byte that starts no valid character (a lone lead
+// byte, a lead byte with an impossible trail, an unassigned code) becomes
+// U+FFFD and decoding goes on with the next byte.
+std::string Utf8FromAnsi(std::string_view ansi);

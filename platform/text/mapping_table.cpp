@@ -1,0 +1,248 @@
+#include "text/mapping_table.h"
+
+#include "text/kana_width_rules.h"
+#include "text/utf8.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace mapping_table {
+
+namespace {
+
+using namespace kana_width;
+
+bool InCodePage(char32_t u) {
+    return cp932::RoundTripCode(u) != cp932::kNone;
+}
+
+// A rule's result, or the character as it was when the code page cannot hold it.
+char32_t Kept(char32_t mapped, char32_t original) {
+    return InCodePage(mapped) ? mapped : original;
+}
+
+struct Chars {
+    std::array<char32_t, 2> c{};
+    int count = 0;
+};
+
+char32_t WidenStep(const MappingRules& rules, char32_t u) {
+    return rules.width == WidthMapping::Full ? Kept(Widen(u), u) : u;
+}
+
+char32_t KanaStep(const MappingRules& rules, char32_t u) {
+    switch (rules.kana) {
+    case KanaMapping::Katakana:
+        return Kept(ToKatakana(u), u);
+    case KanaMapping::Hiragana:
+        return Kept(ToHiragana(u), u);
+    case KanaMapping::Keep:
+        break;
+    }
+    return u;
+}
+
+Chars NarrowStep(const MappingRules& rules, char32_t u) {
+    if (rules.width != WidthMapping::Half)
+        return {{u, 0}, 1};
+    char32_t narrow = Narrow(u);
+    if (narrow != u && InCodePage(narrow))
+        return {{narrow, 0}, 1};
+    Split split = SplitVoiced(u);
+    if (split.mark == 0)
+        return {{u, 0}, 1};
+    return {{Kept(Narrow(split.base), split.base), Kept(Narrow(split.mark), split.mark)}, 2};
+}
+
+char32_t CaseStep(const MappingRules& rules, char32_t u) {
+    switch (rules.letterCase) {
+    case CaseMapping::Lower:
+        return Kept(ToLower(u), u);
+    case CaseMapping::Upper:
+        return Kept(ToUpper(u), u);
+    case CaseMapping::Keep:
+        break;
+    }
+    return u;
+}
+
+// Everything after widening, which is the only step that looks at the next character.
+Chars AfterWidening(const MappingRules& rules, char32_t u) {
+    Chars chars = NarrowStep(rules, KanaStep(rules, u));
+    for (int i = 0; i < chars.count; ++i)
+        chars.c[i] = CaseStep(rules, chars.c[i]);
+    return chars;
+}
+
+std::uint32_t Entry(std::uint32_t bytes, unsigned length, std::uint32_t marks) {
+    return bytes | (length << kLengthShift) | marks;
+}
+
+std::uint32_t EntryOfCode(std::uint16_t code, std::uint32_t marks) {
+    if (code < 0x100)
+        return Entry(code, 1, marks);
+    return Entry(static_cast<std::uint32_t>(code >> 8) | static_cast<std::uint32_t>(code & 0xFF)
+                                                             << 8,
+                 2, marks);
+}
+
+std::uint32_t EntryOfChars(const Chars& chars) {
+    std::uint32_t bytes = 0;
+    unsigned length = 0;
+    for (int i = 0; i < chars.count; ++i) {
+        std::uint16_t code = cp932::RoundTripCode(chars.c[i]);
+        std::uint32_t part = EntryOfCode(code, 0);
+        bytes |= (part & kBytesMask) << (8 * length);
+        length += Length(part);
+    }
+    if (length > 3)
+        throw std::logic_error("a mapped form longer than three bytes");
+    return Entry(bytes, length, kChanged);
+}
+
+std::uint16_t CodeOfIndex(std::size_t index) {
+    static const auto leadOfSlot = [] {
+        std::array<std::uint8_t, cp932::kLeadCount + 1> leads{};
+        for (int lead = 0; lead < 256; ++lead)
+            leads[cp932::kLeadSlot[lead]] = static_cast<std::uint8_t>(lead);
+        return leads;
+    }();
+    if (index < 256)
+        return static_cast<std::uint16_t>(index);
+    return static_cast<std::uint16_t>(leadOfSlot[index / 256] << 8 | (index & 0xFF));
+}
+
+char32_t CharOfIndex(std::size_t index) {
+    if (index < 256)
+        return cp932::kSingleToUnicode[index];
+    return cp932::kDoubleToUnicode[index - 256];
+}
+
+const MappingRules kWidening{WidthMapping::Full, KanaMapping::Keep, CaseMapping::Keep};
+
+char32_t JoinedForm(char32_t u, char32_t mark) {
+    char32_t joined = ComposeVoiced(WidenStep(kWidening, u), mark);
+    return joined != 0 && InCodePage(joined) ? joined : 0;
+}
+
+struct JoinSlots {
+    std::array<std::uint8_t, kIndexCount> slots{};
+
+    JoinSlots() {
+        std::size_t next = 1;
+        for (std::size_t index = 0; index < kIndexCount; ++index) {
+            char32_t u = CharOfIndex(index);
+            if (u == cp932::kNone)
+                continue;
+            if (JoinedForm(u, kVoicedMark) == 0 && JoinedForm(u, kSemiVoicedMark) == 0)
+                continue;
+            if (next == kComposeSlotCount)
+                throw std::logic_error("more joining kana than slots");
+            slots[index] = static_cast<std::uint8_t>(next++);
+        }
+    }
+};
+
+const JoinSlots& TheJoinSlots() {
+    static const JoinSlots slots;
+    return slots;
+}
+
+void Build(const MappingRules& rules, MappingTable& table) {
+    for (std::size_t index = 0; index < kIndexCount; ++index) {
+        char32_t u = CharOfIndex(index);
+        if (u == cp932::kNone) {
+            // A byte on its own that starts no character is copied; a two-byte
+            // index that is no character sends the caller back to its first byte.
+            table.entries[index] = index < 256 ? Entry(static_cast<std::uint32_t>(index), 1, 0) : 0;
+            continue;
+        }
+        Chars chars = AfterWidening(rules, WidenStep(rules, u));
+        table.entries[index] = chars.count == 1 && chars.c[0] == u
+                                   ? EntryOfCode(CodeOfIndex(index), 0)
+                                   : EntryOfChars(chars);
+        std::uint8_t slot = JoinSlot(index);
+        if (rules.width != WidthMapping::Full || slot == 0)
+            continue;
+        table.entries[index] |= kJoinsMark;
+        for (int mark = 0; mark < 2; ++mark) {
+            char32_t joined = JoinedForm(u, mark == 0 ? kVoicedMark : kSemiVoicedMark);
+            table.joined[slot][mark] = joined == 0 ? 0 : EntryOfChars(AfterWidening(rules, joined));
+        }
+    }
+}
+
+std::uint64_t Utf8FormOf(std::uint32_t entry) {
+    unsigned char bytes[3] = {static_cast<unsigned char>(entry),
+                              static_cast<unsigned char>(entry >> 8),
+                              static_cast<unsigned char>(entry >> 16)};
+    unsigned length = Length(entry);
+    char text[8] = {};
+    int written = 0;
+    for (unsigned i = 0; i < length; ++i) {
+        std::uint16_t code = bytes[i];
+        if (cp932::kLeadSlot[code] != 0 && i + 1 < length)
+            code = static_cast<std::uint16_t>(code << 8 | bytes[++i]);
+        written += utf8::Encode(cp932::CodeToUnicode(code), text + written);
+    }
+    std::uint64_t form = static_cast<std::uint64_t>(written) << 56;
+    for (int i = 0; i < written; ++i)
+        form |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    return form;
+}
+
+void AddUtf8Forms(MappingTable& table) {
+    for (std::size_t index = 0; index < kIndexCount; ++index) {
+        if (table.entries[index] & kChanged)
+            table.utf8Forms[index] = Utf8FormOf(table.entries[index]);
+    }
+    for (auto& slot : table.joined) {
+        for (int mark = 0; mark < 2; ++mark) {
+            if (slot[mark] != 0)
+                table.joinedUtf8[&slot - table.joined][mark] = Utf8FormOf(slot[mark]);
+        }
+    }
+}
+
+constexpr std::size_t kRuleChoices = 27;
+
+std::size_t ChoiceOf(const MappingRules& rules) {
+    return static_cast<std::size_t>(rules.width) * 9 + static_cast<std::size_t>(rules.kana) * 3 +
+           static_cast<std::size_t>(rules.letterCase);
+}
+
+// Static storage: a table's pages are touched only once its rules are used.
+std::array<MappingTable, kRuleChoices> tables;
+std::array<std::once_flag, kRuleChoices> built;
+
+} // namespace
+
+std::uint8_t JoinSlot(std::size_t index) {
+    return TheJoinSlots().slots[index];
+}
+
+std::uint16_t IndexOfCharacter(char32_t u) {
+    static const auto indexes = [] {
+        auto made = std::make_unique<std::uint16_t[]>(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            std::uint16_t code = cp932::RoundTripCode(c);
+            made[c] =
+                code == cp932::kNone ? kNoIndex : static_cast<std::uint16_t>(IndexOfCode(code));
+        }
+        return made;
+    }();
+    return u < 0x10000 ? indexes[u] : kNoIndex;
+}
+
+const MappingTable& TableFor(const MappingRules& rules) {
+    std::size_t choice = ChoiceOf(rules);
+    std::call_once(built[choice], [&] {
+        Build(rules, tables[choice]);
+        AddUtf8Forms(tables[choice]);
+    });
+    return tables[choice];
+}
+
+} // namespace mapping_table

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "text/cp932_tables.h"
+#include "text/text_mapping.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// One precomputed table per choice of rules, so that mapping a character is
+// one lookup. A character is addressed by its index: a byte b on its own is
+// b, a two-byte code is lead slot * 256 + second byte.
+namespace mapping_table {
+
+inline constexpr std::size_t kIndexCount = (cp932::kLeadCount + 1) * 256;
+inline constexpr std::size_t kComposeSlotCount = 128;
+
+// An entry holds the mapped form's bytes (first byte lowest), their count,
+// and two marks. Count 0 means the index is no character.
+inline constexpr std::uint32_t kBytesMask = 0xFFFFFF;
+inline constexpr int kLengthShift = 24;
+inline constexpr std::uint32_t kJoinsMark = 1u << 26; // a following voiced mark may join it
+inline constexpr std::uint32_t kChanged = 1u << 27;   // the form differs from the source
+
+inline unsigned Length(std::uint32_t entry) {
+    return (entry >> kLengthShift) & 3;
+}
+
+// The CP932 codes of the marks that join a kana before them when widening.
+inline constexpr unsigned char kHalfVoicedMark = 0xDE;     // ﾞ
+inline constexpr unsigned char kHalfSemiVoicedMark = 0xDF; // ﾟ
+inline constexpr unsigned char kMarkLead = 0x81;
+inline constexpr unsigned char kVoicedMarkTrail = 0x4A;     // ゛
+inline constexpr unsigned char kSemiVoicedMarkTrail = 0x4B; // ゜
+
+struct MappingTable {
+    std::uint32_t entries[kIndexCount];
+    // For an entry with kJoinsMark: the form of the character joined with
+    // ゛ ([slot][0]) or ゜ ([slot][1]), 0 where they do not join.
+    std::uint32_t joined[kComposeSlotCount][2];
+    // The UTF-8 forms of changed entries and of joined ones: up to six bytes,
+    // first byte lowest, and their count in the top byte.
+    std::uint64_t utf8Forms[kIndexCount];
+    std::uint64_t joinedUtf8[kComposeSlotCount][2];
+};
+
+inline unsigned Utf8Length(std::uint64_t form) {
+    return static_cast<unsigned>(form >> 56);
+}
+
+// Built on first use, then shared; safe to call from any thread.
+const MappingTable& TableFor(const MappingRules& rules);
+
+// The slot of a character that can join a following mark when widening, or 0.
+std::uint8_t JoinSlot(std::size_t index);
+
+// The index of a code point that is truly in the code page, or kNoIndex.
+inline constexpr std::uint16_t kNoIndex = 0xFFFF;
+std::uint16_t IndexOfCharacter(char32_t u);
+
+inline std::size_t IndexOfCode(std::uint16_t code) {
+    if (code < 0x100)
+        return code;
+    return static_cast<std::size_t>(cp932::kLeadSlot[code >> 8]) * 256 + (code & 0xFF);
+}
+
+} // namespace mapping_table

@@ -1,0 +1,295 @@
+#include "text/text_mapping.h"
+
+#include "text/mapping_table.h"
+#include "text/utf8.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+using namespace mapping_table;
+
+enum Mark { kNoMark = -1, kVoiced = 0, kSemiVoiced = 1 };
+
+struct MarkAt {
+    int mark = kNoMark;
+    std::size_t length = 0;
+};
+
+MarkAt Cp932MarkAt(const unsigned char* q, const unsigned char* end) {
+    if (q == end)
+        return {};
+    if (*q == kHalfVoicedMark)
+        return {kVoiced, 1};
+    if (*q == kHalfSemiVoicedMark)
+        return {kSemiVoiced, 1};
+    if (*q == kMarkLead && end - q >= 2) {
+        if (q[1] == kVoicedMarkTrail)
+            return {kVoiced, 2};
+        if (q[1] == kSemiVoicedMarkTrail)
+            return {kSemiVoiced, 2};
+    }
+    return {};
+}
+
+// ﾞ EF BE 9E, ﾟ EF BE 9F, ゛ E3 82 9B, ゜ E3 82 9C.
+MarkAt Utf8MarkAt(const unsigned char* q, const unsigned char* end) {
+    if (end - q < 3)
+        return {};
+    if (q[0] == 0xEF && q[1] == 0xBE && (q[2] == 0x9E || q[2] == 0x9F))
+        return {q[2] == 0x9E ? kVoiced : kSemiVoiced, 3};
+    if (q[0] == 0xE3 && q[1] == 0x82 && (q[2] == 0x9B || q[2] == 0x9C))
+        return {q[2] == 0x9B ? kVoiced : kSemiVoiced, 3};
+    return {};
+}
+
+// The form of the character at `index` when the mark after it may join it.
+std::uint32_t JoinedOrSame(const MappingTable& table, std::uint32_t entry, std::size_t index,
+                           MarkAt mark, std::size_t& step) {
+    if (mark.mark == kNoMark)
+        return entry;
+    std::uint32_t joined = table.joined[JoinSlot(index)][mark.mark];
+    if (joined == 0)
+        return entry;
+    step += mark.length;
+    return joined;
+}
+
+// One character at a time with exact writes: for counting, for the last few
+// bytes of a text and for a block that would overflow the capacity.
+template <bool kWrite>
+MappingStep RunCp932(const MappingTable& table, const unsigned char* in, std::size_t size,
+                     unsigned char* out, std::size_t capacity, bool final) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    std::size_t written = 0;
+    while (p < end) {
+        std::size_t index = *p;
+        std::size_t step = 1;
+        std::uint32_t entry = table.entries[index];
+        if (unsigned slot = cp932::kLeadSlot[*p]; slot != 0) {
+            if (p + 1 == end) {
+                if (!final)
+                    break;
+            } else if (std::uint32_t pair = table.entries[slot * 256 + p[1]]; Length(pair) != 0) {
+                index = slot * 256 + p[1];
+                entry = pair;
+                step = 2;
+            }
+        }
+        if (entry & kJoinsMark) {
+            if (!final && end - (p + step) < 2)
+                break;
+            entry = JoinedOrSame(table, entry, index, Cp932MarkAt(p + step, end), step);
+        }
+        unsigned length = Length(entry);
+        if constexpr (kWrite) {
+            if (length > capacity - written)
+                return {static_cast<std::size_t>(p - in), written, false};
+            unsigned char* o = out + written;
+            o[0] = static_cast<unsigned char>(entry);
+            if (length > 1) {
+                o[1] = static_cast<unsigned char>(entry >> 8);
+                if (length > 2)
+                    o[2] = static_cast<unsigned char>(entry >> 16);
+            }
+        }
+        written += length;
+        p += step;
+    }
+    return {static_cast<std::size_t>(p - in), written, true};
+}
+
+constexpr std::size_t kBlock = 512;
+// A character read near a block's end may reach 3 bytes past it, and a form
+// grows by at most one byte per source byte; each store writes 4 bytes.
+constexpr std::size_t kBlockResult = 2 * (kBlock + 3) + 4;
+
+// Maps the characters that start in [p, blockEnd) into `result` with
+// unconditional 4-byte stores and no capacity checks, so that mixed one- and
+// two-byte text costs no unpredictable branches. Needs 4 bytes after each
+// character's start. Returns the bytes made; advances p.
+std::size_t MapBlock(const MappingTable& table, const unsigned char*& p,
+                     const unsigned char* blockEnd, const unsigned char* end,
+                     unsigned char* result) {
+    std::size_t made = 0;
+    while (p < blockEnd && end - p >= 4) {
+        unsigned slot = cp932::kLeadSlot[p[0]];
+        std::size_t pairIndex = slot * 256 + p[1];
+        std::uint32_t pair = table.entries[pairIndex];
+        bool two = slot != 0 && Length(pair) != 0;
+        std::uint32_t entry = two ? pair : table.entries[p[0]];
+        std::size_t step = 1 + static_cast<std::size_t>(two);
+        if (entry & kJoinsMark) {
+            std::size_t index = two ? pairIndex : p[0];
+            entry = JoinedOrSame(table, entry, index, Cp932MarkAt(p + step, end), step);
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(result + made, &entry, 4);
+        } else {
+            result[made] = static_cast<unsigned char>(entry);
+            result[made + 1] = static_cast<unsigned char>(entry >> 8);
+            result[made + 2] = static_cast<unsigned char>(entry >> 16);
+        }
+        made += Length(entry);
+        p += step;
+    }
+    return made;
+}
+
+MappingStep MapCp932Blocks(const MappingTable& table, const unsigned char* in, std::size_t size,
+                           unsigned char* out, std::size_t capacity, bool final) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    std::size_t written = 0;
+    unsigned char result[kBlockResult];
+    while (end - p >= 4) {
+        const unsigned char* blockStart = p;
+        std::size_t made =
+            MapBlock(table, p, p + std::min<std::size_t>(kBlock, end - p), end, result);
+        if (made > capacity - written) {
+            // Find exactly where it stops fitting.
+            MappingStep rest = RunCp932<true>(table, blockStart, end - blockStart, out + written,
+                                              capacity - written, final);
+            return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
+                    written + rest.written, rest.fits};
+        }
+        std::memcpy(out + written, result, made);
+        written += made;
+    }
+    MappingStep tail = RunCp932<true>(table, p, end - p, out + written, capacity - written, final);
+    return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
+}
+
+// The index of the character at p, its length, and whether the end cuts it off.
+struct Utf8Char {
+    std::size_t index; // kNoIndex for anything outside the code page
+    std::size_t length;
+    bool truncated;
+};
+
+Utf8Char ReadUtf8(const unsigned char* p, const unsigned char* end) {
+    if (*p < 0x80)
+        return {*p, 1, false};
+    utf8::Decoded d = utf8::Decode(p, end);
+    std::size_t index = d.kind == utf8::Sequence::Valid ? IndexOfCharacter(d.codePoint) : kNoIndex;
+    return {index, static_cast<std::size_t>(d.length), d.kind == utf8::Sequence::Truncated};
+}
+
+// The UTF-8 form of the character at `index` (0 when it is copied as it
+// came), joined with a following mark where one joins it.
+std::uint64_t Utf8FormAt(const MappingTable& table, std::size_t index, const unsigned char* next,
+                         const unsigned char* end, std::size_t& step) {
+    if (index == kNoIndex)
+        return 0;
+    std::uint32_t entry = table.entries[index];
+    if (entry & kJoinsMark) {
+        MarkAt mark = Utf8MarkAt(next, end);
+        if (mark.mark != kNoMark && table.joined[JoinSlot(index)][mark.mark] != 0) {
+            step += mark.length;
+            return table.joinedUtf8[JoinSlot(index)][mark.mark];
+        }
+    }
+    return (entry & kChanged) ? table.utf8Forms[index] : 0;
+}
+
+MappingStep RunUtf8(const MappingTable& table, const unsigned char* in, std::size_t size, char* out,
+                    std::size_t capacity, bool final) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    std::size_t written = 0;
+    while (p < end) {
+        Utf8Char c = ReadUtf8(p, end);
+        if (!final &&
+            (c.truncated || (c.index != kNoIndex && (table.entries[c.index] & kJoinsMark) &&
+                             end - (p + c.length) < 3)))
+            break;
+        std::size_t step = c.length;
+        std::uint64_t form = Utf8FormAt(table, c.index, p + step, end, step);
+        char text[8];
+        for (unsigned i = 0; i < 8; ++i)
+            text[i] = static_cast<char>(form >> (8 * i));
+        const char* bytes = form == 0 ? reinterpret_cast<const char*>(p) : text;
+        std::size_t length = form == 0 ? step : Utf8Length(form);
+        if (length > capacity - written)
+            return {static_cast<std::size_t>(p - in), written, false};
+        std::memcpy(out + written, bytes, length);
+        written += length;
+        p += step;
+    }
+    return {static_cast<std::size_t>(p - in), written, true};
+}
+
+// A form grows a character by at most three times (a becomes ａ), a character
+// read near the block's end reaches at most 6 bytes past it, and each store
+// writes 8 bytes.
+constexpr std::size_t kUtf8BlockResult = 3 * (kBlock + 6) + 8;
+
+// As MapBlock, for UTF-8; needs 8 bytes after each character's start.
+std::size_t MapUtf8Block(const MappingTable& table, const unsigned char*& p,
+                         const unsigned char* blockEnd, const unsigned char* end,
+                         unsigned char* result) {
+    std::size_t made = 0;
+    while (p < blockEnd && end - p >= 8) {
+        Utf8Char c = ReadUtf8(p, end);
+        std::size_t step = c.length;
+        std::uint64_t form = Utf8FormAt(table, c.index, p + step, end, step);
+        if (form == 0) {
+            std::memcpy(result + made, p, 4);
+            made += step;
+        } else {
+            std::memcpy(result + made, &form, 8);
+            made += Utf8Length(form);
+        }
+        p += step;
+    }
+    return made;
+}
+
+MappingStep MapUtf8Blocks(const MappingTable& table, const unsigned char* in, std::size_t size,
+                          char* out, std::size_t capacity, bool final) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    std::size_t written = 0;
+    unsigned char result[kUtf8BlockResult];
+    while (end - p >= 8) {
+        const unsigned char* blockStart = p;
+        std::size_t made =
+            MapUtf8Block(table, p, p + std::min<std::size_t>(kBlock, end - p), end, result);
+        if (made > capacity - written) {
+            MappingStep rest = RunUtf8(table, blockStart, end - blockStart, out + written,
+                                       capacity - written, final);
+            return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
+                    written + rest.written, rest.fits};
+        }
+        std::memcpy(out + written, result, made);
+        written += made;
+    }
+    MappingStep tail = RunUtf8(table, p, end - p, out + written, capacity - written, final);
+    return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
+}
+
+const unsigned char* Bytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+} // namespace
+
+MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* dest,
+                     std::size_t capacity, bool final) {
+    return MapCp932Blocks(TableFor(rules), Bytes(source), source.size(),
+                          reinterpret_cast<unsigned char*>(dest), capacity, final);
+}
+
+std::size_t MappedCp932Size(const MappingRules& rules, std::string_view source) {
+    return RunCp932<false>(TableFor(rules), Bytes(source), source.size(), nullptr, 0, true).written;
+}
+
+MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
+                    std::size_t capacity, bool final) {
+    if constexpr (std::endian::native != std::endian::little)
+        return RunUtf8(TableFor(rules), Bytes(source), source.size(), dest, capacity, final);
+    return MapUtf8Blocks(TableFor(rules), Bytes(source), source.size(), dest, capacity, final);
+}

@@ -1,0 +1,122 @@
+#include "ui/application.h"
+
+#include "base/dispatch.h"
+#include "base/params.h"
+#include "ui/forms.h"
+#include "ui/input_router.h"
+#include "ui/qt_text.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+TScreen TheScreen;
+}
+
+namespace {
+// Qt sees only the program's own name: every argument is the program's, and
+// none may turn into a Qt option such as -reverse or -style.
+int QtArgc = 1;
+} // namespace
+
+TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
+    // Stay-on-top, task-bar hiding, activation and placement need X11; under
+    // Wayland the program runs through XWayland unless the user chose otherwise.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    SetCommandLine(Argc, Argv);
+    static char programName[] = "velnor";
+    static char* qtArgv[] = {Argc > 0 && Argv[0] ? Argv[0] : programName, nullptr};
+    FQtApplication = std::make_unique<QApplication>(QtArgc, qtArgv);
+    Application = this;
+    Screen = &TheScreen;
+    // The program lives on in the tray with no window shown; only Terminate ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    FInputRouter = std::make_unique<TInputRouter>();
+    FQtApplication->installEventFilter(FInputRouter.get());
+    SetExceptionHandler([this](const Exception& E) { ShowException(E); });
+}
+
+TApplication::~TApplication() {
+    // Forms go first, while the Qt application they live in still exists.
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1);
+    SetExceptionHandler({});
+    FQtApplication->removeEventFilter(FInputRouter.get());
+    Application = nullptr;
+}
+
+int TApplication::Run() {
+    if (FShowMainForm && FMainForm)
+        FMainForm->SetVisible(true);
+    if (FTerminated)
+        return 0;
+    return QApplication::exec();
+}
+
+int TApplication::Run(const std::function<void()>& CreateWindows) {
+    return Dispatch(CreateWindows) ? Run() : 1;
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    // The loop ends once the event being handled is done.
+    QApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() {
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, unsigned Flags) {
+    QWidget* active = QApplication::activeWindow();
+    QPointer<QWidget> focus = active ? active->focusWidget() : nullptr;
+
+    QMessageBox box;
+    box.setWindowTitle(QStringFromAnsi(Caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringFromAnsi(Text));
+    switch (Flags & 0xF0) {
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+
+    // Give the window that was active its keyboard focus back.
+    if (focus) {
+        focus->window()->activateWindow();
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return 1; // IDOK
+}
+
+void TApplication::ShowException(const Exception& E) {
+    MessageBox(E.Message(), FTitle, MB_ICONERROR);
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FMainForm)
+        FMainForm = nullptr;
+}
+
+int TScreen::Width() const {
+    return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int TScreen::Height() const {
+    return QGuiApplication::primaryScreen()->geometry().height();
+}

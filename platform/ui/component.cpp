@@ -1,0 +1,63 @@
+#include "ui/component.h"
+
+#include "ui/property_reader.h"
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
+    if (FOwner) {
+        FOwner->FComponents.push_back(this);
+        for (TComponent* sibling : FOwner->FComponents)
+            sibling->Notification(this, TOperation::opInsert);
+    }
+}
+
+TComponent::~TComponent() {
+    // Destroy owned components newest first; each one unlinks itself.
+    while (!FComponents.empty())
+        delete FComponents.back();
+    for (TComponent* watcher : std::vector<TComponent*>(FFreeNotifies)) {
+        watcher->Notification(this, TOperation::opRemove);
+        watcher->RemoveFreeNotification(this);
+    }
+    if (FOwner) {
+        auto& list = FOwner->FComponents;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        for (TComponent* sibling : list)
+            sibling->Notification(this, TOperation::opRemove);
+    }
+}
+
+TComponent* TComponent::FindComponent(std::string_view AName) const {
+    if (AName.empty())
+        return nullptr;
+    for (TComponent* component : FComponents)
+        if (component->FName == AName)
+            return component;
+    return nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+        FFreeNotifies.push_back(AComponent);
+    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
+        AComponent->FFreeNotifies.end())
+        AComponent->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
+                        FFreeNotifies.end());
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponent::ReadProperty(TPropertyReader& Reader) {
+    Reader.FailUnknown();
+}
+
+bool TComponent::InsertLayoutChild(TComponent*) {
+    return false;
+}

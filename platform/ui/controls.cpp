@@ -1,0 +1,224 @@
+#include "ui/controls.h"
+
+#include "base/dispatch.h"
+#include "base/exception.h"
+#include "ui/menus.h"
+#include "ui/property_reader.h"
+#include "ui/qt_text.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+const char* const ControlProperty = "velnorControl";
+}
+
+TControl::TControl(TComponent* AOwner, QWidget* AWidget) : TComponent(AOwner), FWidget(AWidget) {
+    FWidget->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+    FFont.OnChange = [this] {
+        FParentFont = false;
+        FontChanged();
+    };
+}
+
+TControl::~TControl() {
+    SetParent(nullptr);
+    delete FWidget.data();
+}
+
+TControl* TControl::FromWidget(QWidget* Widget) {
+    for (QWidget* w = Widget; w; w = w->parentWidget()) {
+        QVariant v = w->property(ControlProperty);
+        if (v.isValid())
+            return static_cast<TControl*>(v.value<void*>());
+    }
+    return nullptr;
+}
+
+void TControl::SetParent(TWinControl* Value) {
+    if (FParent == Value)
+        return;
+    if (FParent) {
+        auto& list = FParent->FControls;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    FParent = Value;
+    if (FParent) {
+        FParent->FControls.push_back(this);
+        QRect geometry = FWidget->geometry();
+        FWidget->setParent(FParent->ClientWidget());
+        FWidget->setGeometry(geometry);
+        FWidget->setVisible(FVisible);
+    } else if (FWidget && FWidget->parentWidget()) {
+        FWidget->hide();
+        FWidget->setParent(nullptr);
+    }
+}
+
+int TControl::Left() const {
+    return FWidget->x();
+}
+void TControl::SetLeft(int Value) {
+    FWidget->move(Value, FWidget->y());
+}
+int TControl::Top() const {
+    return FWidget->y();
+}
+void TControl::SetTop(int Value) {
+    FWidget->move(FWidget->x(), Value);
+}
+int TControl::Width() const {
+    return FWidget->width();
+}
+void TControl::SetWidth(int Value) {
+    FWidget->resize(Value, FWidget->height());
+}
+int TControl::Height() const {
+    return FWidget->height();
+}
+void TControl::SetHeight(int Value) {
+    FWidget->resize(FWidget->width(), Value);
+}
+
+void TControl::SetVisible(bool Value) {
+    if (FVisible == Value)
+        return;
+    FVisible = Value;
+    if (FParent)
+        FWidget->setVisible(Value);
+}
+
+TFont& TControl::Font() {
+    if (FParentFont && FParent)
+        FFont.Assign(FParent->Font());
+    return FFont;
+}
+
+void TControl::SetHint(const AnsiString& Value) {
+    if (FHint == Value)
+        return;
+    FHint = Value;
+    FWidget->setToolTip(QStringFromAnsi(Value).toHtmlEscaped());
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+    if (FPopupMenu == Value)
+        return;
+    FPopupMenu = Value;
+    if (Value)
+        FreeNotification(Value);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
+void TControl::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::FontChanged() {
+    QFont font = FFont.ToQFont();
+    FWidget->setFont(font);
+    QPalette palette = FWidget->palette();
+    QColor color = QColorFromTColor(FFont.Color());
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, color);
+    FWidget->setPalette(palette);
+}
+
+void TControl::ReadProperty(TPropertyReader& Reader) {
+    if (Reader.Is("Left"))
+        SetLeft(Reader.Integer());
+    else if (Reader.Is("Top"))
+        SetTop(Reader.Integer());
+    else if (Reader.Is("Width"))
+        SetWidth(Reader.Integer());
+    else if (Reader.Is("Height"))
+        SetHeight(Reader.Integer());
+    else if (Reader.Is("Visible"))
+        SetVisible(Reader.Boolean());
+    else if (Reader.Is("Hint"))
+        SetHint(Reader.String());
+    else if (Reader.Is("Font.Name"))
+        FFont.SetName(Reader.String());
+    else if (Reader.Is("Font.Height"))
+        FFont.SetHeight(Reader.Integer());
+    else if (Reader.Is("Font.Charset")) {
+        std::string charset = Reader.Identifier();
+        if (charset == "SHIFTJIS_CHARSET")
+            FFont.SetCharset(SHIFTJIS_CHARSET);
+        else if (charset == "DEFAULT_CHARSET")
+            FFont.SetCharset(DEFAULT_CHARSET);
+        else
+            Reader.Fail("unknown character set '" + charset + "'");
+    } else if (Reader.Is("Font.Color")) {
+        TColor color;
+        if (!ColorFromIdent(Reader.Identifier(), color))
+            Reader.Fail("unknown colour");
+        FFont.SetColor(color);
+    } else if (Reader.Is("Font.Style")) {
+        auto styles = Reader.Set();
+        FFont.SetBold(std::find(styles.begin(), styles.end(), "fsBold") != styles.end());
+    } else if (Reader.Is("ParentFont"))
+        FParentFont = Reader.Boolean();
+    else if (Reader.Is("PopupMenu"))
+        Reader.Reference(
+            [this](TComponent* Component) { SetPopupMenu(dynamic_cast<TPopupMenu*>(Component)); });
+    else if (Reader.Is("OnClick"))
+        OnClick = Reader.Event();
+    else
+        TComponent::ReadProperty(Reader);
+}
+
+TWinControl::~TWinControl() {
+    for (TControl* child : std::vector<TControl*>(FControls))
+        child->SetParent(nullptr);
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    FTabStop = Value;
+    Widget()->setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TWinControl::SetFocus() {
+    QWidget* target = TabWidgets().empty() ? Widget() : TabWidgets().front();
+    if (!target->isEnabled() || !target->isVisible())
+        throw EInvalidOperation(AnsiFromUtf8("無効なウィンドウにはフォーカスを設定できません"));
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const {
+    QWidget* focus = Widget()->window()->focusWidget();
+    return focus && (focus == Widget() || Widget()->isAncestorOf(focus));
+}
+
+std::vector<QWidget*> TWinControl::TabWidgets() const {
+    return {Widget()};
+}
+
+QWidget* TWinControl::ClientWidget() const {
+    return Widget();
+}
+
+void TWinControl::ReadProperty(TPropertyReader& Reader) {
+    if (Reader.Is("TabOrder"))
+        SetTabOrder(Reader.Integer());
+    else if (Reader.Is("TabStop"))
+        SetTabStop(Reader.Boolean());
+    else
+        TControl::ReadProperty(Reader);
+}
+
+bool TWinControl::InsertLayoutChild(TComponent* Child) {
+    auto* control = dynamic_cast<TControl*>(Child);
+    if (!control) // a component without a window simply belongs to its owner
+        return Child->Owner() == this;
+    control->SetParent(this);
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "text/ansi_string.h"
+#include "ui/component.h"
+#include "ui/graphics.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class TWinControl;
+class TPopupMenu;
+
+// A visible control: a component that shows itself through one Qt widget.
+class TControl : public TComponent {
+public:
+    TControl(TComponent* AOwner, QWidget* AWidget);
+    ~TControl() override;
+
+    QWidget* Widget() const { return FWidget; }
+    // The control a widget belongs to, looking through Qt's inner widgets.
+    static TControl* FromWidget(QWidget* Widget);
+
+    TWinControl* Parent() const { return FParent; }
+    void SetParent(TWinControl* Value);
+
+    virtual int Left() const;
+    virtual void SetLeft(int Value);
+    virtual int Top() const;
+    virtual void SetTop(int Value);
+    virtual int Width() const;
+    virtual void SetWidth(int Value);
+    virtual int Height() const;
+    virtual void SetHeight(int Value);
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool Value);
+    const AnsiString& Hint() const { return FHint; }
+    void SetHint(const AnsiString& Value);
+    // A control that takes its parent's font sees a copy of it here.
+    TFont& Font();
+    bool ParentFont() const { return FParentFont; }
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+
+    TNotifyEvent OnClick;
+    virtual void Click();
+
+    void ReadProperty(TPropertyReader& Reader) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+    virtual void FontChanged();
+    void StoreVisible(bool Value) { FVisible = Value; }
+
+private:
+    QPointer<QWidget> FWidget;
+    TWinControl* FParent = nullptr;
+    bool FVisible = true;
+    AnsiString FHint;
+    TFont FFont;
+    bool FParentFont = true;
+    TPopupMenu* FPopupMenu = nullptr;
+};
+
+// A control that can hold others and take the keyboard focus.
+class TWinControl : public TControl {
+public:
+    using TControl::TControl;
+    ~TWinControl() override;
+
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value) { FTabOrder = Value; }
+    bool TabStop() const { return FTabStop; }
+    virtual void SetTabStop(bool Value);
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
+
+    virtual void SetFocus();
+    virtual bool Focused() const;
+    // The focusable widgets inside this control, in tab order.
+    virtual std::vector<QWidget*> TabWidgets() const;
+    // The area child controls are placed in.
+    virtual QWidget* ClientWidget() const;
+
+    void ReadProperty(TPropertyReader& Reader) override;
+    bool InsertLayoutChild(TComponent* Child) override;
+
+private:
+    friend class TControl;
+    std::vector<TControl*> FControls;
+    int FTabOrder = 0;
+    bool FTabStop = true;
+};

@@ -1,0 +1,248 @@
+#include "ui/forms.h"
+
+#include "base/dispatch.h"
+#include "ui/application.h"
+#include "ui/layout_loader.h"
+#include "ui/property_reader.h"
+#include "ui/qt_text.h"
+#include "ui/std_ctrls.h"
+#include "x11/x11_desktop.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <algorithm>
+
+class TFormWidget : public QWidget {
+public:
+    explicit TFormWidget(TForm* Owner) : QWidget(nullptr, Qt::Window), FOwner(Owner) {}
+
+protected:
+    void showEvent(QShowEvent* Event) override {
+        // The window manager forgets a window's states whenever it is
+        // withdrawn; they go back on before every map.
+        FOwner->ApplyWindowStates();
+        QWidget::showEvent(Event);
+    }
+
+    void closeEvent(QCloseEvent* Event) override {
+        Event->ignore();
+        Dispatch([this] { FOwner->Close(); });
+    }
+
+    void resizeEvent(QResizeEvent* Event) override {
+        QWidget::resizeEvent(Event);
+        if (!FOwner->Loading() && FOwner->OnResize)
+            Dispatch([this] { FOwner->OnResize(FOwner); });
+    }
+
+private:
+    TForm* FOwner;
+};
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
+    StoreVisible(false);
+    Widget()->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+TForm::~TForm() = default;
+
+AnsiString TForm::Caption() const {
+    return AnsiFromQString(Widget()->windowTitle());
+}
+
+void TForm::SetCaption(const AnsiString& Value) {
+    Widget()->setWindowTitle(QStringFromAnsi(Value));
+}
+
+int TForm::ClientWidth() const {
+    return Widget()->width();
+}
+void TForm::SetClientWidth(int Value) {
+    Widget()->resize(Value, Widget()->height());
+}
+int TForm::ClientHeight() const {
+    return Widget()->height();
+}
+void TForm::SetClientHeight(int Value) {
+    Widget()->resize(Widget()->width(), Value);
+}
+
+void TForm::SetFormStyle(TFormStyle Value) {
+    if (FFormStyle == Value)
+        return;
+    FFormStyle = Value;
+    // Never through Qt's stay-on-top hint: changing it makes a new native
+    // window, and the old one's place, states and focus would be lost.
+    if (Widget()->testAttribute(Qt::WA_WState_Created))
+        X11Desktop::SetWindowStates(Widget(), X11Desktop::wsAbove,
+                                    Value == TFormStyle::fsStayOnTop);
+}
+
+void TForm::ApplyWindowStates() {
+    X11Desktop::SetWindowStates(Widget(), X11Desktop::wsAbove,
+                                FFormStyle == TFormStyle::fsStayOnTop);
+}
+
+QMargins TForm::Frame() const {
+    return X11Desktop::Available() ? X11Desktop::FrameExtents(Widget()) : QMargins();
+}
+
+int TForm::Left() const {
+    return Widget()->geometry().x() - Frame().left();
+}
+int TForm::Top() const {
+    return Widget()->geometry().y() - Frame().top();
+}
+int TForm::Width() const {
+    return Widget()->width() + Frame().left() + Frame().right();
+}
+int TForm::Height() const {
+    return Widget()->height() + Frame().top() + Frame().bottom();
+}
+
+void TForm::SetLeft(int Value) {
+    QRect client = Widget()->geometry();
+    client.moveLeft(Value + Frame().left());
+    Widget()->setGeometry(client);
+}
+
+void TForm::SetTop(int Value) {
+    QRect client = Widget()->geometry();
+    client.moveTop(Value + Frame().top());
+    Widget()->setGeometry(client);
+}
+
+void TForm::SetWidth(int Value) {
+    QMargins frame = Frame();
+    SetClientWidth(std::max(0, Value - frame.left() - frame.right()));
+}
+
+void TForm::SetHeight(int Value) {
+    QMargins frame = Frame();
+    SetClientHeight(std::max(0, Value - frame.top() - frame.bottom()));
+}
+
+void TForm::SetVisible(bool Value) {
+    if (Visible() == Value)
+        return;
+    StoreVisible(Value);
+    Widget()->setVisible(Value);
+}
+
+void TForm::Close() {
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else
+        SetVisible(false);
+}
+
+bool TForm::Active() const {
+    return Widget()->isActiveWindow();
+}
+
+TWinControl* TForm::ActiveControl() const {
+    QWidget* focus = Widget()->focusWidget();
+    return focus ? dynamic_cast<TWinControl*>(TControl::FromWidget(focus)) : nullptr;
+}
+
+TButton* TForm::DefaultButton() const {
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* button = dynamic_cast<TButton*>(Components(i)); button && button->Default())
+            return button;
+    return nullptr;
+}
+
+TNotifyEvent TForm::MethodAddress(const std::string&) {
+    return {};
+}
+
+void TForm::ReadProperty(TPropertyReader& Reader) {
+    if (Reader.Is("Caption"))
+        SetCaption(Reader.String());
+    else if (Reader.Is("ClientWidth"))
+        SetClientWidth(Reader.Integer());
+    else if (Reader.Is("ClientHeight"))
+        SetClientHeight(Reader.Integer());
+    else if (Reader.Is("Color")) {
+        TColor color;
+        if (!ColorFromIdent(Reader.Identifier(), color))
+            Reader.Fail("unknown colour");
+        QPalette palette = Widget()->palette();
+        palette.setColor(QPalette::Window, QColorFromTColor(color));
+        Widget()->setPalette(palette);
+        Widget()->setAutoFillBackground(true);
+    } else if (Reader.Is("BorderIcons")) {
+        auto icons = Reader.Set();
+        auto has = [&icons](const char* name) {
+            return std::find(icons.begin(), icons.end(), name) != icons.end();
+        };
+        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (has("biSystemMenu"))
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (has("biMinimize"))
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (has("biMaximize"))
+            flags |= Qt::WindowMaximizeButtonHint;
+        Widget()->setWindowFlags(flags);
+    } else if (Reader.Is("FormStyle")) {
+        std::string style = Reader.Identifier();
+        if (style == "fsStayOnTop")
+            SetFormStyle(TFormStyle::fsStayOnTop);
+        else if (style == "fsNormal")
+            SetFormStyle(TFormStyle::fsNormal);
+        else
+            Reader.Fail("unknown form style '" + style + "'");
+    } else if (Reader.Is("Position") || Reader.Is("BorderStyle")) {
+        // The window manager places a new window; the program moves it itself.
+        Reader.Identifier();
+    } else if (Reader.Is("Scaled") || Reader.Is("AutoScroll") || Reader.Is("ShowHint")) {
+        // Layout values are pixels as stored; hints always show; no scroll bars.
+        Reader.Boolean();
+    } else if (Reader.Is("Visible")) {
+        // A form is shown by its program, once it has been placed.
+        Reader.Boolean();
+    } else if (Reader.Is("OnCreate"))
+        OnCreate = Reader.Event();
+    else if (Reader.Is("OnResize"))
+        OnResize = Reader.Event();
+    else
+        TWinControl::ReadProperty(Reader);
+}
+
+void TForm::Loaded() {
+    TWinControl::Loaded();
+    ApplyTabOrder();
+}
+
+// Qt's focus chain follows the stored tab order: each control's widgets in
+// turn, controls without a tab stop left where they are.
+void TForm::ApplyTabOrder() {
+    std::vector<TWinControl*> controls;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* control = dynamic_cast<TWinControl*>(Controls(i)); control && control->TabStop())
+            controls.push_back(control);
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    QWidget* previous = nullptr;
+    for (TWinControl* control : controls)
+        for (QWidget* widget : control->TabWidgets()) {
+            if (previous)
+                QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+}
+
+void TForm::LoadLayout(const char* ResourcePath) {
+    QFile file(QString::fromUtf8(ResourcePath));
+    std::string fileName = QFileInfo(file).fileName().toStdString();
+    if (!file.open(QIODevice::ReadOnly))
+        throw ELayoutError(fileName + ": the layout cannot be read");
+    QByteArray text = file.readAll();
+    LoadFormLayout(this, ReadLayout(std::string_view(text.constData(), text.size()), fileName),
+                   fileName);
+    if (OnCreate)
+        OnCreate(this);
+}

@@ -1,0 +1,177 @@
+#include "ui/input_router.h"
+
+#include "base/dispatch.h"
+#include "ui/forms.h"
+#include "ui/std_ctrls.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+int VirtualKey(const QKeyEvent& Event) {
+    const int key = Event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return (Event.modifiers() & Qt::KeypadModifier) ? 0x60 + (key - Qt::Key_0) : key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+
+TForm* FormOf(QWidget* Widget) {
+    return dynamic_cast<TForm*>(TControl::FromWidget(Widget->window()));
+}
+
+// The pop-up menu of the control or, failing that, of its nearest parent.
+TPopupMenu* PopupMenuFor(QWidget* Widget) {
+    for (TControl* control = TControl::FromWidget(Widget); control; control = control->Parent())
+        if (control->PopupMenu())
+            return control->PopupMenu();
+    return nullptr;
+}
+
+QChar AccessKey(const QString& Caption) {
+    for (qsizetype i = 0; i + 1 < Caption.size(); ++i)
+        if (Caption[i] == QLatin1Char('&')) {
+            if (Caption[i + 1] != QLatin1Char('&'))
+                return Caption[i + 1].toUpper();
+            ++i;
+        }
+    return {};
+}
+
+// While a button has the focus, a button's access key works without Alt.
+bool PressAccessKey(QWidget* Window, const QKeyEvent& Event) {
+    if (Event.text().size() != 1 || !Event.text()[0].isPrint())
+        return false;
+    QChar key = Event.text()[0].toUpper();
+    for (QAbstractButton* button : Window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(Window) || !button->isEnabled() ||
+            AccessKey(button->text()) != key)
+            continue;
+        if (!qobject_cast<QPushButton*>(button))
+            button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+bool RouteKey(QWidget* Widget, QKeyEvent& Event, bool Override) {
+    TForm* form = FormOf(Widget);
+    if (!form)
+        return false;
+    if (TShortCut shortCut = ShortCutFromKeyEvent(Event)) {
+        if (TPopupMenu* menu = PopupMenuFor(Widget);
+            menu && menu->Items()->FindShortCut(shortCut)) {
+            Event.accept();
+            if (!Override)
+                menu->IsShortCut(shortCut);
+            return true;
+        }
+    }
+    if (Override)
+        return false;
+
+    const auto modifiers =
+        Event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((Event.key() == Qt::Key_Return || Event.key() == Qt::Key_Enter) && !modifiers) {
+        QWidget* focus = form->Widget()->focusWidget();
+        if (auto* pushButton = qobject_cast<QPushButton*>(focus)) {
+            pushButton->click();
+            return true;
+        }
+        if (TButton* button = form->DefaultButton(); button && button->Widget()->isEnabled()) {
+            Dispatch([button] { button->Click(); });
+            return true;
+        }
+        return false;
+    }
+    // Qt's fields would type the keypad's digits with Ctrl held; no other key types then.
+    if ((modifiers & Qt::ControlModifier) && (Event.modifiers() & Qt::KeypadModifier) &&
+        Event.text().size() == 1 && Event.text()[0].isPrint())
+        return true;
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
+        qobject_cast<QAbstractButton*>(form->Widget()->focusWidget()))
+        return PressAccessKey(form->Widget(), Event);
+    return false;
+}
+
+} // namespace
+
+TShortCut ShortCutFromKeyEvent(const QKeyEvent& Event) {
+    int key = VirtualKey(Event);
+    if (key == 0)
+        return 0;
+    int value = key;
+    if (Event.modifiers() & Qt::ShiftModifier)
+        value += scShift;
+    if (Event.modifiers() & Qt::ControlModifier)
+        value += scCtrl;
+    if (Event.modifiers() & Qt::AltModifier)
+        value += scAlt;
+    return static_cast<TShortCut>(value);
+}
+
+bool TInputRouter::eventFilter(QObject* Watched, QEvent* Event) {
+    if (!Watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(Watched);
+    switch (Event->type()) {
+    case QEvent::ShortcutOverride:
+        return RouteKey(widget, static_cast<QKeyEvent&>(*Event), true);
+    case QEvent::KeyPress:
+        return RouteKey(widget, static_cast<QKeyEvent&>(*Event), false);
+    case QEvent::ContextMenu: {
+        if (!FormOf(widget))
+            return false;
+        if (TPopupMenu* menu = PopupMenuFor(widget)) {
+            QPoint at = static_cast<QContextMenuEvent*>(Event)->globalPos();
+            menu->Popup(at.x(), at.y());
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}

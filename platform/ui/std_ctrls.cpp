@@ -1,0 +1,391 @@
+#include "ui/std_ctrls.h"
+
+#include "base/dispatch.h"
+#include "ui/property_reader.h"
+#include "ui/qt_text.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+std::size_t AnsiLength(const QString& Text) {
+    return AnsiFromQString(Text).size();
+}
+
+} // namespace
+
+class TEditWidget : public QLineEdit {
+public:
+    explicit TEditWidget(TEdit* Owner) : FOwner(Owner) {
+        connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
+            if (FProgramChange)
+                return;
+            FOwner->UserEdited(FLastText);
+            FLastText = text();
+        });
+    }
+
+    void SetTextByProgram(const QString& Text) {
+        FProgramChange = true;
+        setText(Text);
+        FProgramChange = false;
+        FLastText = text();
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* Event) override {
+        QLineEdit::focusInEvent(Event);
+        switch (Event->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            if (FOwner->AutoSelect())
+                selectAll();
+            break;
+        default:
+            break;
+        }
+        FOwner->Entered();
+    }
+
+private:
+    TEdit* FOwner;
+    QString FLastText;
+    bool FProgramChange = false;
+};
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, new TEditWidget(this)) {
+    LineEdit()->setFrame(true);
+}
+
+QLineEdit* TEdit::LineEdit() const {
+    return static_cast<QLineEdit*>(Widget());
+}
+
+AnsiString TEdit::Text() const {
+    QString shown = LineEdit()->text();
+    return shown == FSetShown ? FSetBytes : AnsiFromQString(shown);
+}
+
+void TEdit::SetText(const AnsiString& Value) {
+    if (Value == Text())
+        return;
+    FSetBytes = Value;
+    FSetShown = QStringFromAnsi(Value);
+    static_cast<TEditWidget*>(Widget())->SetTextByProgram(FSetShown);
+}
+
+int TEdit::SelStart() const {
+    QLineEdit* edit = LineEdit();
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+int TEdit::SelLength() const {
+    return static_cast<int>(LineEdit()->selectedText().size());
+}
+
+void TEdit::SelectAll() {
+    LineEdit()->selectAll();
+}
+
+// Cuts what the user just inserted so that the whole text fits MaxLength
+// bytes; what was there before stays, and deleting is always possible.
+void TEdit::UserEdited(const QString& Before) {
+    if (FMaxLength <= 0)
+        return;
+    QLineEdit* edit = LineEdit();
+    const QString after = edit->text();
+    if (AnsiLength(after) <= static_cast<std::size_t>(FMaxLength))
+        return;
+
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(Before.size(), after.size());
+    while (prefix < shorter && Before[prefix] == after[prefix])
+        ++prefix;
+    if (prefix > 0 && after[prefix - 1].isHighSurrogate())
+        --prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           Before[Before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    if (suffix > 0 && after[after.size() - suffix].isLowSurrogate())
+        --suffix;
+
+    const QString head = after.left(prefix);
+    const QString tail = after.right(suffix);
+    const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
+    std::size_t room = static_cast<std::size_t>(FMaxLength);
+    std::size_t kept = AnsiLength(head) + AnsiLength(tail);
+    room = kept >= room ? 0 : room - kept;
+
+    QString fitting;
+    std::size_t used = 0;
+    for (qsizetype i = 0; i < inserted.size();) {
+        qsizetype width = inserted[i].isHighSurrogate() && i + 1 < inserted.size() ? 2 : 1;
+        QString character = inserted.mid(i, width);
+        std::size_t bytes = AnsiLength(character);
+        if (used + bytes > room)
+            break;
+        fitting += character;
+        used += bytes;
+        i += width;
+    }
+    static_cast<TEditWidget*>(Widget())->SetTextByProgram(head + fitting + tail);
+    edit->setCursorPosition(static_cast<int>(head.size() + fitting.size()));
+}
+
+void TEdit::Entered() {
+    // Opening the input method is all the desktop lets a program ask for;
+    // switching it on is the input method framework's own business.
+    if (FImeMode == TImeMode::imOpen)
+        LineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+void TEdit::ReadProperty(TPropertyReader& Reader) {
+    if (Reader.Is("Text"))
+        SetText(Reader.String());
+    else if (Reader.Is("MaxLength"))
+        SetMaxLength(Reader.Integer());
+    else if (Reader.Is("AutoSize"))
+        Reader.Boolean(); // single-line fields keep the stored height either way
+    else if (Reader.Is("AutoSelect"))
+        FAutoSelect = Reader.Boolean();
+    else
+        TWinControl::ReadProperty(Reader);
+}
+
+namespace {
+
+class TButtonWidget : public QPushButton {
+public:
+    TButtonWidget() { setAutoDefault(false); }
+};
+
+class TLabelWidget : public QLabel {
+public:
+    explicit TLabelWidget(TLabel* Owner) : FOwner(Owner) { setTextFormat(Qt::PlainText); }
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override {
+        FPressed = Event->button() == Qt::LeftButton;
+        QLabel::mousePressEvent(Event);
+    }
+    void mouseReleaseEvent(QMouseEvent* Event) override {
+        bool click = FPressed && Event->button() == Qt::LeftButton &&
+                     rect().contains(Event->position().toPoint());
+        FPressed = false;
+        QLabel::mouseReleaseEvent(Event);
+        if (click)
+            Dispatch([this] { FOwner->Click(); });
+    }
+
+private:
+    TLabel* FOwner;
+    bool FPressed = false;
+};
+
+} // namespace
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, new TButtonWidget) {
+    QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, Widget(),
+                     [this] { Dispatch([this] { Click(); }); });
+}
+
+AnsiString TButton::Caption() const {
+    return AnsiFromQString(static_cast<QPushButton*>(Widget())->text());
+}
+
+void TButton::SetCaption(const AnsiString& Value) {
+    static_cast<QPushButton*>(Widget())->setText(QStringFromAnsi(Value));
+}
+
+void TButton::ReadProperty(TPropertyReader& Reader) {
+    if (Reader.Is("Caption"))
+        SetCaption(Reader.String());
+    else if (Reader.Is("Default"))
+        SetDefault(Reader.Boolean());
+    else
+        TWinControl::ReadProperty(Reader);
+}
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, new TLabelWidget(this)) {}
+
+AnsiString TLabel::Caption() const {
+    return AnsiFromQString(static_cast<QLabel*>(Widget())->text());
+}
+
+void TLabel::SetCaption(const AnsiString& Value) {
+    auto* label = static_cast<QLabel*>(Widget());
+    label->setText(QStringFromAnsi(Value));
+    if (FAutoSize)
+        label->resize(label->sizeHint());
+}
+
+void TLabel::ReadProperty(TPropertyReader& Reader) {
+    if (Reader.Is("Caption"))
+        SetCaption(Reader.String());
+    else if (Reader.Is("AutoSize"))
+        FAutoSize = Reader.Boolean();
+    else if (Reader.Is("Transparent"))
+        Widget()->setAutoFillBackground(!Reader.Boolean());
+    else
+        TControl::ReadProperty(Reader);
+}
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner, new QFrame) {
+    static_cast<QFrame*>(Widget())->setFrameShape(QFrame::NoFrame);
+    Widget()->setFocusPolicy(Qt::NoFocus);
+}
+
+std::vector<QWidget*> TPanel::TabWidgets() const {
+    std::vector<TWinControl*> children;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Controls(i)); child && child->TabStop())
+            children.push_back(child);
+    std::stable_sort(children.begin(), children.end(),
+                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    std::vector<QWidget*> widgets;
+    for (TWinControl* child : children)
+        for (QWidget* w : child->TabWidgets())
+            widgets.push_back(w);
+    return widgets;
+}
+
+void TPanel::ReadProperty(TPropertyReader& Reader) {
+    if (Reader.Is("BevelOuter") || Reader.Is("BevelInner")) {
+        std::string bevel = Reader.Identifier();
+        if (bevel != "bvNone")
+            static_cast<QFrame*>(Widget())->setFrameShape(QFrame::Panel);
+    } else if (Reader.Is("Caption")) {
+        if (!Reader.String().empty())
+            Reader.Fail("panels here show no caption");
+    } else
+        TWinControl::ReadProperty(Reader);
+}
+
+TRadioGroup::TRadioGroup(TComponent* AOwner)
+    : TWinControl(AOwner, new QGroupBox), FBox(static_cast<QGroupBox*>(Widget())),
+      FGroup(new QButtonGroup(FBox)) {
+    FBox->setFocusPolicy(Qt::NoFocus);
+    FGroup->setExclusive(true);
+    QObject::connect(FGroup, &QButtonGroup::idToggled, FBox,
+                     [this](int, bool) { UpdateFocusPolicies(); });
+}
+
+AnsiString TRadioGroup::Caption() const {
+    return AnsiFromQString(FBox->title());
+}
+
+void TRadioGroup::SetCaption(const AnsiString& Value) {
+    FBox->setTitle(QStringFromAnsi(Value));
+}
+
+int TRadioGroup::ItemIndex() const {
+    return FGroup->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int Value) {
+    if (FButtons.empty()) {
+        FPendingIndex = Value;
+        return;
+    }
+    if (Value == ItemIndex())
+        return;
+    if (Value >= 0 && Value < ItemCount()) {
+        FButtons[static_cast<std::size_t>(Value)]->setChecked(true);
+    } else {
+        FGroup->setExclusive(false);
+        for (QAbstractButton* button : FButtons)
+            button->setChecked(false);
+        FGroup->setExclusive(true);
+    }
+    UpdateFocusPolicies();
+}
+
+void TRadioGroup::SetItems(const std::vector<AnsiString>& Items) {
+    for (QAbstractButton* button : FButtons)
+        delete button;
+    FButtons.clear();
+    int id = 0;
+    for (const AnsiString& item : Items) {
+        auto* button = new QRadioButton(QStringFromAnsi(item), FBox);
+        FGroup->addButton(button, id++);
+        FButtons.push_back(button);
+    }
+    ArrangeButtons();
+    int pending = FPendingIndex;
+    FPendingIndex = -1;
+    SetItemIndex(pending);
+    UpdateFocusPolicies();
+}
+
+void TRadioGroup::Loaded() {
+    TWinControl::Loaded();
+    ArrangeButtons();
+}
+
+// One column below the caption, spread evenly over the frame's height.
+void TRadioGroup::ArrangeButtons() {
+    if (FButtons.empty())
+        return;
+    QFontMetrics metrics(FBox->font());
+    int top = metrics.height();
+    int available = std::max(0, Height() - top - 2);
+    int each = available / ItemCount();
+    for (std::size_t i = 0; i < FButtons.size(); ++i)
+        FButtons[i]->setGeometry(8, top + static_cast<int>(i) * each, std::max(0, Width() - 10),
+                                 each);
+}
+
+// Tab enters a group at its selected option only.
+void TRadioGroup::UpdateFocusPolicies() {
+    QAbstractButton* entry = nullptr;
+    if (!FButtons.empty())
+        entry =
+            ItemIndex() >= 0 ? FButtons[static_cast<std::size_t>(ItemIndex())] : FButtons.front();
+    for (QAbstractButton* button : FButtons)
+        button->setFocusPolicy(button == entry && TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+std::vector<QWidget*> TRadioGroup::TabWidgets() const {
+    return std::vector<QWidget*>(FButtons.begin(), FButtons.end());
+}
+
+void TRadioGroup::SetFocus() {
+    if (FButtons.empty())
+        return TWinControl::SetFocus();
+    int index = std::max(0, ItemIndex());
+    FButtons[static_cast<std::size_t>(index)]->setFocus(Qt::OtherFocusReason);
+}
+
+void TRadioGroup::SetTabStop(bool Value) {
+    TWinControl::SetTabStop(Value);
+    FBox->setFocusPolicy(Qt::NoFocus);
+    UpdateFocusPolicies();
+}
+
+void TRadioGroup::ReadProperty(TPropertyReader& Reader) {
+    if (Reader.Is("Caption"))
+        SetCaption(Reader.String());
+    else if (Reader.Is("ItemIndex"))
+        SetItemIndex(Reader.Integer());
+    else if (Reader.Is("Items.Strings"))
+        SetItems(Reader.Strings());
+    else if (Reader.Is("Columns")) {
+        if (Reader.Integer() != 1)
+            Reader.Fail("option groups here have one column");
+    } else
+        TWinControl::ReadProperty(Reader);
+}

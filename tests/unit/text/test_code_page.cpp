@@ -1,0 +1,149 @@
+#include "text/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <iconv.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+// glibc's own converter, as the independent judge of the generated tables.
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
+    ~Iconv() { iconv_close(FHandle); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    // The whole of `in` converted, or nothing when any of it is refused.
+    std::optional<std::string> Convert(const std::string& in) {
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        char out[64];
+        auto* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char* dst = out;
+        std::size_t dstLeft = sizeof out;
+        if (iconv(FHandle, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
+            srcLeft != 0)
+            return std::nullopt;
+        return std::string(out, static_cast<std::size_t>(dst - out));
+    }
+
+private:
+    iconv_t FHandle;
+};
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+std::string Utf8Of(char32_t u) {
+    std::string s;
+    if (u < 0x80) {
+        s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        s += static_cast<char>(0xC0 | (u >> 6));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (u >> 12));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return s;
+}
+
+TEST(CodePage, EveryByteAndEveryPairDecodesAndEncodesAsIconv) {
+    Iconv decode("UTF-8", "CP932");
+    Iconv encode("CP932", "UTF-8");
+    auto decodeByte = [&](int b) {
+        return decode.Convert(std::string(1, static_cast<char>(b))).value_or(kReplacement);
+    };
+    int characters = 0;
+    for (int lead = 0; lead < 256; ++lead) {
+        ASSERT_EQ(Utf8FromAnsi(std::string(1, static_cast<char>(lead))), decodeByte(lead)) << lead;
+        for (int trail = 0; trail < 256; ++trail) {
+            std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            std::optional<std::string> whole = decode.Convert(pair);
+            std::string expected;
+            if (whole && decode.Convert(pair.substr(0, 1)) == std::nullopt) {
+                expected = *whole; // one two-byte character
+                ++characters;
+            } else {
+                expected = decodeByte(lead) + decodeByte(trail);
+            }
+            std::string decoded = Utf8FromAnsi(pair);
+            ASSERT_EQ(decoded, expected) << std::hex << lead << ' ' << trail;
+            if (decoded != expected || decoded.find(kReplacement) != std::string::npos)
+                continue;
+            // What decodes also encodes, to the code iconv chooses (the NEC or
+            // IBM code of a character that has two).
+            ASSERT_EQ(AnsiFromUtf8(decoded), encode.Convert(decoded).value())
+                << std::hex << lead << ' ' << trail;
+        }
+    }
+    EXPECT_GT(characters, 7000); // the sweep really met the double-byte characters
+}
+
+TEST(CodePage, EveryBmpCharacterEncodesAsIconv) {
+    Iconv encode("CP932", "UTF-8");
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        std::string utf8 = Utf8Of(u);
+        ASSERT_EQ(AnsiFromUtf8(utf8), encode.Convert(utf8).value_or("?"))
+            << std::hex << static_cast<unsigned>(u);
+    }
+}
+
+struct BrokenUtf8 {
+    const char* utf8;
+    const char* ansi;
+};
+
+class AnsiFromBrokenUtf8 : public testing::TestWithParam<BrokenUtf8> {};
+
+TEST_P(AnsiFromBrokenUtf8, EachBrokenByteBecomesAQuestionMark) {
+    EXPECT_EQ(AnsiFromUtf8(GetParam().utf8), GetParam().ansi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnsiFromBrokenUtf8,
+    testing::Values(BrokenUtf8{"a\xFF"
+                               "b",
+                               "a?b"},
+                    BrokenUtf8{"\xE3\x81", "??"},
+                    BrokenUtf8{"\xE3\x81"
+                               "a",
+                               "??a"},
+                    BrokenUtf8{"\xC0\x80", "??"}, BrokenUtf8{"\xED\xA0\x80", "???"},
+                    BrokenUtf8{"\x80\x80"
+                               "\xE3\x81\x82",
+                               "??\x82\xA0"},
+                    BrokenUtf8{"\xF4\x90\x80\x80", "????"},
+                    // Well-formed but not in the code page: one "?" per character.
+                    BrokenUtf8{"\xF0\x9F\x98\x80"
+                               "\xC3\xA9",
+                               "??"}));
+
+TEST(CodePage, LimitCutsBytesNotCharacters) {
+    EXPECT_EQ(AnsiFromUtf8("あい", 3), "\x82\xA0\x82");
+    EXPECT_EQ(AnsiFromUtf8("あい", 4), "\x82\xA0\x82\xA2");
+    EXPECT_EQ(AnsiFromUtf8("abc", 0), "");
+    EXPECT_EQ(AnsiFromUtf8("a\xFF"
+                           "bc",
+                           2),
+              "a?");
+    EXPECT_EQ(AnsiFromUtf8(std::string(100000, 'x'), 1024).size(), 1024u);
+}
+
+TEST(CodePage, BrokenCp932BecomesReplacementAndGoesOn) {
+    EXPECT_EQ(Utf8FromAnsi("a\x82"), "a" + kReplacement);
+    EXPECT_EQ(Utf8FromAnsi("\x82 x"), kReplacement + " x");
+    EXPECT_EQ(Utf8FromAnsi("\x85"
+                           "a\x82\xA0"),
+              kReplacement + "aあ");
+    EXPECT_EQ(Utf8FromAnsi(std::string("a\0b", 3)), std::string("a\0b", 3));
+    EXPECT_EQ(Utf8FromAnsi("\x5C\x7E"), "\\~");
+}
+
+} // namespace
