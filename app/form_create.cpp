@@ -4,7 +4,7 @@
 #include "main_window/main_form.h"
 #include "text/code_page.h"
 #include "ui/application.h"
-#include "ui/window_services.h"
+#include "ui/messages.h"
 
 AnsiString AboutText;
 

@@ -5,6 +5,7 @@
 #include "ui/menus.h"
 #include "ui/property_reader.h"
 #include "ui/qt_text.h"
+#include "ui/window_handle.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -176,9 +177,44 @@ void TControl::ReadProperty(TPropertyReader& Reader) {
         TComponent::ReadProperty(Reader);
 }
 
+namespace {
+// A control's window handle: messages go to the control's WndProc.
+struct TControlHandle : HWND__ {
+    explicit TControlHandle(TWinControl* AControl) : Control(AControl) {}
+    void WndProc(TMessage& Message) override { Control->WndProc(Message); }
+    QWidget* Window() const override { return Control->Widget()->window(); }
+    bool Show(int CmdShow) override {
+        QWidget* widget = Control->Widget();
+        bool wasVisible = widget->isVisible();
+        if (CmdShow == SW_HIDE)
+            widget->hide();
+        else if (CmdShow == SW_RESTORE) {
+            widget->showNormal();
+            widget->activateWindow();
+        }
+        return wasVisible;
+    }
+    TWinControl* Control;
+};
+} // namespace
+
 TWinControl::~TWinControl() {
     for (TControl* child : std::vector<TControl*>(FControls))
         child->SetParent(nullptr);
+}
+
+void TWinControl::THandleDeleter::operator()(HWND__* Handle) const {
+    delete Handle;
+}
+
+HWND TWinControl::Handle() const {
+    if (!FHandle)
+        FHandle.reset(new TControlHandle(const_cast<TWinControl*>(this)));
+    return FHandle.get();
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+    Message.Result = 0;
 }
 
 void TWinControl::SetTabStop(bool Value) {

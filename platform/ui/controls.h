@@ -3,10 +3,12 @@
 #include "text/ansi_string.h"
 #include "ui/component.h"
 #include "ui/graphics.h"
+#include "ui/messages.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class TWinControl;
@@ -84,11 +86,21 @@ public:
     // The area child controls are placed in.
     virtual QWidget* ClientWidget() const;
 
+    // The window handle messages are sent to; made on first use, it stays
+    // the same for the control's whole life.
+    HWND Handle() const;
+    // Handles a message sent to Handle(); the default sets Result to 0.
+    virtual void WndProc(TMessage& Message);
+
     void ReadProperty(TPropertyReader& Reader) override;
     bool InsertLayoutChild(TComponent* Child) override;
 
 private:
     friend class TControl;
+    struct THandleDeleter {
+        void operator()(HWND__* Handle) const;
+    };
+    mutable std::unique_ptr<HWND__, THandleDeleter> FHandle;
     std::vector<TControl*> FControls;
     int FTabOrder = 0;
     bool FTabStop = true;

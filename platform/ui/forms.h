@@ -38,8 +38,6 @@ public:
     void SetHeight(int Value) override;
     void SetVisible(bool Value) override;
 
-    // The window's native handle; it is the same for the whole life of the form.
-    QWidget* Handle() const { return Widget(); }
     bool Active() const;
     TWinControl* ActiveControl() const;
     TButton* DefaultButton() const;

@@ -9,6 +9,10 @@
 class QColor;
 class QFont;
 
+// The picture behind a TIcon; none for an empty icon.
+struct HICON__;
+using HICON = HICON__*;
+
 // A colour: 0x00BBGGRR, or a system colour (high bit set, low byte its index).
 using TColor = std::int32_t;
 inline constexpr TColor clWindow = static_cast<TColor>(0x80000005);

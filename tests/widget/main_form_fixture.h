@@ -39,21 +39,21 @@ protected:
         SetCommandLine(static_cast<int>(argv.size()), argv.data());
         delete Form;
         Form = new TForm1(Application);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Handle()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()));
     }
 
     QWidget* FocusWidget() const { return QApplication::focusWidget(); }
 
     // A key as the keyboard sends it: to whatever has the focus.
     void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
-        QWidget* target = FocusWidget() ? FocusWidget() : Form->Handle();
+        QWidget* target = FocusWidget() ? FocusWidget() : Form->Widget();
         QTest::keyClick(target, static_cast<Qt::Key>(Key), Modifiers);
     }
 
     // ASCII comes as key presses, anything else as an input method's commit.
     void Type(const QString& Text) {
         for (QChar c : Text) {
-            QWidget* target = FocusWidget() ? FocusWidget() : Form->Handle();
+            QWidget* target = FocusWidget() ? FocusWidget() : Form->Widget();
             if (c.unicode() < 0x80) {
                 QTest::keyClicks(target, QString(c));
             } else {

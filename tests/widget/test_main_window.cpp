@@ -176,7 +176,7 @@ TEST_F(MainFormTest, KeysNoItemCarriesKeepTheirMeaningInTheFields) {
 TEST_F(MainFormTest, CtrlEndInAFieldQuitsAndEscapeDoesNothing) {
     Form->Edit2->SetFocus();
     Press(Qt::Key_Escape);
-    EXPECT_TRUE(Form->Handle()->isVisible());
+    EXPECT_TRUE(Form->Widget()->isVisible());
     EXPECT_TRUE(HasFocus(Form->Edit2));
 
     // The quit request ends the event loop that runs next.
@@ -286,7 +286,7 @@ TEST_F(MainFormTest, AFailingCommandShowsAnErrorBoxAndTheProgramGoesOn) {
     EXPECT_EQ(caption, "Velnor");
     EXPECT_EQ(text, QString::fromUtf8("だめです"));
     EXPECT_EQ(Icon, QMessageBox::Critical);
-    EXPECT_TRUE(Form->Handle()->isVisible());
+    EXPECT_TRUE(Form->Widget()->isVisible());
 }
 
 } // namespace
