@@ -1,12 +1,10 @@
-#include "app/about_text.h"
 #include "app/switches.h"
 #include "base/params.h"
+#include "main_window/about_text.h"
 #include "main_window/main_form.h"
 #include "text/code_page.h"
 #include "ui/application.h"
 #include "ui/messages.h"
-
-AnsiString AboutText;
 
 namespace {
 

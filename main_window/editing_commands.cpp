@@ -1,4 +1,4 @@
-#include "app/about_text.h"
+#include "main_window/about_text.h"
 #include "main_window/main_form.h"
 #include "text/code_page.h"
 #include "ui/application.h"

@@ -1,8 +1,10 @@
 #include "main_window/main_form.h"
+#include "main_window/about_text.h"
 
 #include <utility>
 
 TForm1* Form1 = nullptr;
+AnsiString AboutText;
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     LoadLayout(":/layouts/main_window.layout");

@@ -7,6 +7,7 @@
 #include "ui/qt_text.h"
 #include "ui/window_handle.h"
 
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -16,8 +17,14 @@ namespace {
 const char* const ControlProperty = "velnorControl";
 }
 
-TControl::TControl(TComponent* AOwner, QWidget* AWidget) : TComponent(AOwner), FWidget(AWidget) {
-    FWidget->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+// Forgets the widget when Qt destroys it first.
+struct TControl::TWidgetLink {
+    QPointer<QWidget> Widget;
+};
+
+TControl::TControl(TComponent* AOwner, QWidget* AWidget)
+    : TComponent(AOwner), FWidget(new TWidgetLink{AWidget}) {
+    AWidget->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
     FFont.OnChange = [this] {
         FParentFont = false;
         FontChanged();
@@ -26,7 +33,11 @@ TControl::TControl(TComponent* AOwner, QWidget* AWidget) : TComponent(AOwner), F
 
 TControl::~TControl() {
     SetParent(nullptr);
-    delete FWidget.data();
+    delete FWidget->Widget.data();
+}
+
+QWidget* TControl::Widget() const {
+    return FWidget->Widget;
 }
 
 TControl* TControl::FromWidget(QWidget* Widget) {
@@ -48,39 +59,39 @@ void TControl::SetParent(TWinControl* Value) {
     FParent = Value;
     if (FParent) {
         FParent->FControls.push_back(this);
-        QRect geometry = FWidget->geometry();
-        FWidget->setParent(FParent->ClientWidget());
-        FWidget->setGeometry(geometry);
-        FWidget->setVisible(FVisible);
-    } else if (FWidget && FWidget->parentWidget()) {
-        FWidget->hide();
-        FWidget->setParent(nullptr);
+        QRect geometry = Widget()->geometry();
+        Widget()->setParent(FParent->ClientWidget());
+        Widget()->setGeometry(geometry);
+        Widget()->setVisible(FVisible);
+    } else if (Widget() && Widget()->parentWidget()) {
+        Widget()->hide();
+        Widget()->setParent(nullptr);
     }
 }
 
 int TControl::Left() const {
-    return FWidget->x();
+    return Widget()->x();
 }
 void TControl::SetLeft(int Value) {
-    FWidget->move(Value, FWidget->y());
+    Widget()->move(Value, Widget()->y());
 }
 int TControl::Top() const {
-    return FWidget->y();
+    return Widget()->y();
 }
 void TControl::SetTop(int Value) {
-    FWidget->move(FWidget->x(), Value);
+    Widget()->move(Widget()->x(), Value);
 }
 int TControl::Width() const {
-    return FWidget->width();
+    return Widget()->width();
 }
 void TControl::SetWidth(int Value) {
-    FWidget->resize(Value, FWidget->height());
+    Widget()->resize(Value, Widget()->height());
 }
 int TControl::Height() const {
-    return FWidget->height();
+    return Widget()->height();
 }
 void TControl::SetHeight(int Value) {
-    FWidget->resize(FWidget->width(), Value);
+    Widget()->resize(Widget()->width(), Value);
 }
 
 void TControl::SetVisible(bool Value) {
@@ -88,7 +99,7 @@ void TControl::SetVisible(bool Value) {
         return;
     FVisible = Value;
     if (FParent)
-        FWidget->setVisible(Value);
+        Widget()->setVisible(Value);
 }
 
 TFont& TControl::Font() {
@@ -101,7 +112,7 @@ void TControl::SetHint(const AnsiString& Value) {
     if (FHint == Value)
         return;
     FHint = Value;
-    FWidget->setToolTip(QStringFromAnsi(Value).toHtmlEscaped());
+    Widget()->setToolTip(QStringFromAnsi(Value).toHtmlEscaped());
 }
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
@@ -125,12 +136,12 @@ void TControl::Click() {
 
 void TControl::FontChanged() {
     QFont font = FFont.ToQFont();
-    FWidget->setFont(font);
-    QPalette palette = FWidget->palette();
+    Widget()->setFont(font);
+    QPalette palette = Widget()->palette();
     QColor color = QColorFromTColor(FFont.Color());
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, color);
-    FWidget->setPalette(palette);
+    Widget()->setPalette(palette);
 }
 
 void TControl::ReadProperty(TPropertyReader& Reader) {
@@ -236,6 +247,20 @@ bool TWinControl::Focused() const {
 
 std::vector<QWidget*> TWinControl::TabWidgets() const {
     return {Widget()};
+}
+
+std::vector<QWidget*> TWinControl::ChildTabWidgets() const {
+    std::vector<TWinControl*> children;
+    for (TControl* control : FControls)
+        if (auto* child = dynamic_cast<TWinControl*>(control); child && child->TabStop())
+            children.push_back(child);
+    std::stable_sort(children.begin(), children.end(),
+                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    std::vector<QWidget*> widgets;
+    for (TWinControl* child : children)
+        for (QWidget* widget : child->TabWidgets())
+            widgets.push_back(widget);
+    return widgets;
 }
 
 QWidget* TWinControl::ClientWidget() const {

@@ -5,12 +5,10 @@
 #include "ui/graphics.h"
 #include "ui/messages.h"
 
-#include <QPointer>
-#include <QWidget>
-
 #include <memory>
 #include <vector>
 
+class QWidget;
 class TWinControl;
 class TPopupMenu;
 
@@ -20,7 +18,8 @@ public:
     TControl(TComponent* AOwner, QWidget* AWidget);
     ~TControl() override;
 
-    QWidget* Widget() const { return FWidget; }
+    // Platform code's way to the widget; none once Qt has destroyed it.
+    QWidget* Widget() const;
     // The control a widget belongs to, looking through Qt's inner widgets.
     static TControl* FromWidget(QWidget* Widget);
 
@@ -57,7 +56,8 @@ protected:
     void StoreVisible(bool Value) { FVisible = Value; }
 
 private:
-    QPointer<QWidget> FWidget;
+    struct TWidgetLink;
+    std::unique_ptr<TWidgetLink> FWidget;
     TWinControl* FParent = nullptr;
     bool FVisible = true;
     AnsiString FHint;
@@ -83,6 +83,8 @@ public:
     virtual bool Focused() const;
     // The focusable widgets inside this control, in tab order.
     virtual std::vector<QWidget*> TabWidgets() const;
+    // The focusable widgets of the child controls that have a tab stop, in tab order.
+    std::vector<QWidget*> ChildTabWidgets() const;
     // The area child controls are placed in.
     virtual QWidget* ClientWidget() const;
 

@@ -23,7 +23,7 @@ protected:
     void showEvent(QShowEvent* Event) override {
         // The window manager forgets a window's states whenever it is
         // withdrawn; they go back on before every map.
-        FOwner->ApplyWindowStates();
+        Dispatch([this] { FOwner->ApplyWindowStates(); });
         QWidget::showEvent(Event);
     }
 
@@ -86,42 +86,44 @@ void TForm::ApplyWindowStates() {
                                 FFormStyle == TFormStyle::fsStayOnTop);
 }
 
-QMargins TForm::Frame() const {
-    return X11Desktop::Available() ? X11Desktop::FrameExtents(Widget()) : QMargins();
+namespace {
+QMargins Frame(QWidget* Window) {
+    return X11Desktop::Available() ? X11Desktop::FrameExtents(Window) : QMargins();
 }
+} // namespace
 
 int TForm::Left() const {
-    return Widget()->geometry().x() - Frame().left();
+    return Widget()->geometry().x() - Frame(Widget()).left();
 }
 int TForm::Top() const {
-    return Widget()->geometry().y() - Frame().top();
+    return Widget()->geometry().y() - Frame(Widget()).top();
 }
 int TForm::Width() const {
-    return Widget()->width() + Frame().left() + Frame().right();
+    return Widget()->width() + Frame(Widget()).left() + Frame(Widget()).right();
 }
 int TForm::Height() const {
-    return Widget()->height() + Frame().top() + Frame().bottom();
+    return Widget()->height() + Frame(Widget()).top() + Frame(Widget()).bottom();
 }
 
 void TForm::SetLeft(int Value) {
     QRect client = Widget()->geometry();
-    client.moveLeft(Value + Frame().left());
+    client.moveLeft(Value + Frame(Widget()).left());
     Widget()->setGeometry(client);
 }
 
 void TForm::SetTop(int Value) {
     QRect client = Widget()->geometry();
-    client.moveTop(Value + Frame().top());
+    client.moveTop(Value + Frame(Widget()).top());
     Widget()->setGeometry(client);
 }
 
 void TForm::SetWidth(int Value) {
-    QMargins frame = Frame();
+    QMargins frame = Frame(Widget());
     SetClientWidth(std::max(0, Value - frame.left() - frame.right()));
 }
 
 void TForm::SetHeight(int Value) {
-    QMargins frame = Frame();
+    QMargins frame = Frame(Widget());
     SetClientHeight(std::max(0, Value - frame.top() - frame.bottom()));
 }
 
@@ -220,19 +222,12 @@ void TForm::Loaded() {
 // Qt's focus chain follows the stored tab order: each control's widgets in
 // turn, controls without a tab stop left where they are.
 void TForm::ApplyTabOrder() {
-    std::vector<TWinControl*> controls;
-    for (int i = 0; i < ControlCount(); ++i)
-        if (auto* control = dynamic_cast<TWinControl*>(Controls(i)); control && control->TabStop())
-            controls.push_back(control);
-    std::stable_sort(controls.begin(), controls.end(),
-                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
     QWidget* previous = nullptr;
-    for (TWinControl* control : controls)
-        for (QWidget* widget : control->TabWidgets()) {
-            if (previous)
-                QWidget::setTabOrder(previous, widget);
-            previous = widget;
-        }
+    for (QWidget* widget : ChildTabWidgets()) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 void TForm::LoadLayout(const char* ResourcePath) {

@@ -3,8 +3,6 @@
 #include "base/exception.h"
 #include "ui/controls.h"
 
-#include <QMargins>
-
 #include <string>
 
 class TButton;
@@ -67,7 +65,6 @@ private:
     friend class TFormWidget;
     void ApplyTabOrder();
     void ApplyWindowStates();
-    QMargins Frame() const;
 
     TFormStyle FFormStyle = TFormStyle::fsNormal;
 };

@@ -167,7 +167,7 @@ bool TInputRouter::eventFilter(QObject* Watched, QEvent* Event) {
             return false;
         if (TPopupMenu* menu = PopupMenuFor(widget)) {
             QPoint at = static_cast<QContextMenuEvent*>(Event)->globalPos();
-            menu->Popup(at.x(), at.y());
+            Dispatch([menu, at] { menu->Popup(at.x(), at.y()); });
         }
         return true;
     }

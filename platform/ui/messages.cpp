@@ -1,5 +1,6 @@
 #include "ui/messages.h"
 
+#include "base/dispatch.h"
 #include "ui/window_handle.h"
 #include "x11/x11_desktop.h"
 
@@ -23,7 +24,7 @@ public:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Event->type() == QEvent::Expose && FWindow && FWindow->windowHandle()->isExposed()) {
             Watched->removeEventFilter(this);
-            X11Desktop::Activate(FWindow);
+            Dispatch([this] { X11Desktop::Activate(FWindow); });
             deleteLater();
         }
         return false;

@@ -31,9 +31,15 @@ public:
         connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
             if (FProgramChange)
                 return;
-            FOwner->UserEdited(FLastText);
+            Dispatch([this] { FOwner->UserEdited(FLastText); });
             FLastText = text();
         });
+    }
+
+    // The program's own text, kept as set; see TEdit::Text.
+    void SetProgramText(const QString& Text) {
+        FSetShown = Text;
+        SetTextByProgram(Text);
     }
 
     void SetTextByProgram(const QString& Text) {
@@ -42,6 +48,9 @@ public:
         FProgramChange = false;
         FLastText = text();
     }
+
+    // What the program set last, as shown.
+    const QString& SetShown() const { return FSetShown; }
 
 protected:
     void focusInEvent(QFocusEvent* Event) override {
@@ -57,12 +66,13 @@ protected:
         default:
             break;
         }
-        FOwner->Entered();
+        Dispatch([this] { FOwner->Entered(); });
     }
 
 private:
     TEdit* FOwner;
     QString FLastText;
+    QString FSetShown;
     bool FProgramChange = false;
 };
 
@@ -76,15 +86,15 @@ QLineEdit* TEdit::LineEdit() const {
 
 AnsiString TEdit::Text() const {
     QString shown = LineEdit()->text();
-    return shown == FSetShown ? FSetBytes : AnsiFromQString(shown);
+    return shown == static_cast<TEditWidget*>(Widget())->SetShown() ? FSetBytes
+                                                                    : AnsiFromQString(shown);
 }
 
 void TEdit::SetText(const AnsiString& Value) {
     if (Value == Text())
         return;
     FSetBytes = Value;
-    FSetShown = QStringFromAnsi(Value);
-    static_cast<TEditWidget*>(Widget())->SetTextByProgram(FSetShown);
+    static_cast<TEditWidget*>(Widget())->SetProgramText(QStringFromAnsi(Value));
 }
 
 int TEdit::SelStart() const {
@@ -250,17 +260,7 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner, new QFrame) {
 }
 
 std::vector<QWidget*> TPanel::TabWidgets() const {
-    std::vector<TWinControl*> children;
-    for (int i = 0; i < ControlCount(); ++i)
-        if (auto* child = dynamic_cast<TWinControl*>(Controls(i)); child && child->TabStop())
-            children.push_back(child);
-    std::stable_sort(children.begin(), children.end(),
-                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
-    std::vector<QWidget*> widgets;
-    for (TWinControl* child : children)
-        for (QWidget* w : child->TabWidgets())
-            widgets.push_back(w);
-    return widgets;
+    return ChildTabWidgets();
 }
 
 void TPanel::ReadProperty(TPropertyReader& Reader) {

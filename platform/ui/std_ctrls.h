@@ -8,6 +8,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
+class QString;
 class TEditWidget;
 
 enum class TImeMode { imDisable, imClose, imOpen, imDontCare };
@@ -43,7 +44,6 @@ private:
     // Bytes set by the program are kept exactly (a lone lead byte, a byte
     // with no Unicode form) for as long as the user leaves the field alone.
     AnsiString FSetBytes;
-    QString FSetShown;
 };
 
 class TButton : public TWinControl {

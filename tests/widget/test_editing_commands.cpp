@@ -1,6 +1,6 @@
 #include "main_form_fixture.h"
 
-#include "app/about_text.h"
+#include "main_window/about_text.h"
 #include "locale/date_time_format.h"
 #include "locale/format_settings.h"
 #include "locale/local_clock.h"

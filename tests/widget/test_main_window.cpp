@@ -1,6 +1,6 @@
 #include "main_form_fixture.h"
 
-#include "app/about_text.h"
+#include "main_window/about_text.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
