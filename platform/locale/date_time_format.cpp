@@ -1,22 +1,13 @@
 #include "locale/date_time_format.h"
 
+#include "text/code_page.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <tuple>
 
 namespace {
-
-bool IsLeadByte(char c) {
-    auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// The CP932 character at `at` is two bytes when it starts with a lead byte
-// that has a byte after it; a trail byte may look like a pattern letter.
-std::size_t CharLength(std::string_view text, std::size_t at) {
-    return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
-}
 
 AnsiString FirstChar(const std::optional<AnsiString>& text, const char* fallback) {
     if (!text || text->empty())
@@ -128,8 +119,8 @@ AnsiString FormatShortDate(const TFormatSettings& settings, std::chrono::year_mo
     std::size_t i = 0;
     while (i < pattern.size()) {
         const char c = pattern[i];
-        const std::size_t length = CharLength(pattern, i);
-        if (length == 2) {
+        // Whole characters: a second byte may look like a pattern letter or a quote.
+        if (CharLength(pattern, i) == 2) {
             out.append(pattern.substr(i, 2));
             i += 2;
         } else if (c == '\'' || c == '"') {

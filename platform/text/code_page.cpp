@@ -5,6 +5,34 @@
 
 #include <algorithm>
 
+namespace {
+
+struct Cp932Char {
+    std::uint16_t codePoint; // cp932::kNone for a byte that starts no character
+    std::size_t length;
+};
+
+Cp932Char CharAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (IsLeadByte(text[at]) && at + 1 < text.size()) {
+        const auto trail = static_cast<unsigned char>(text[at + 1]);
+        std::uint16_t u = cp932::CodeToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
+        if (u != cp932::kNone)
+            return {u, 2};
+    }
+    return {cp932::kSingleToUnicode[lead], 1};
+}
+
+} // namespace
+
+bool IsLeadByte(char byte) {
+    return cp932::kLeadSlot[static_cast<unsigned char>(byte)] != 0;
+}
+
+std::size_t CharLength(std::string_view text, std::size_t at) {
+    return CharAt(text, at).length;
+}
+
 AnsiString AnsiFromUtf8(std::string_view utf8, std::size_t limit) {
     AnsiString result;
     result.reserve(std::min(utf8.size(), limit));
@@ -32,20 +60,11 @@ AnsiString AnsiFromUtf8(std::string_view utf8, std::size_t limit) {
 std::string Utf8FromAnsi(std::string_view ansi) {
     std::string result;
     result.reserve(ansi.size() * 3 / 2);
-    const auto* p = reinterpret_cast<const unsigned char*>(ansi.data());
-    const auto* end = p + ansi.size();
     char buffer[4];
-    while (p < end) {
-        std::uint16_t u = cp932::kSingleToUnicode[*p];
-        int slot = cp932::kLeadSlot[*p];
-        if (slot != 0 && p + 1 < end) {
-            u = cp932::kDoubleToUnicode[(slot - 1) * 256 + p[1]];
-            if (u != cp932::kNone)
-                ++p;
-        }
-        ++p;
-        if (u == cp932::kNone)
-            u = 0xFFFD;
+    for (std::size_t at = 0; at < ansi.size();) {
+        Cp932Char c = CharAt(ansi, at);
+        at += c.length;
+        char32_t u = c.codePoint == cp932::kNone ? 0xFFFD : c.codePoint;
         result.append(buffer, static_cast<std::size_t>(utf8::Encode(u, buffer)));
     }
     return result;

@@ -15,6 +15,15 @@
 // stops as soon as that many bytes exist, so huge inputs cost only the limit.
 AnsiString AnsiFromUtf8(std::string_view utf8, std::size_t limit = std::string::npos);
 
+// True when `byte` starts two-byte characters of the code page.
+bool IsLeadByte(char byte);
+
+// The length, 1 or 2, of the CP932 character at text[at] (at < text.size()).
+// It is 2 only for a lead byte whose next byte completes a character with it;
+// any other lead byte is a character of its own and the byte after it starts
+// the next one. Every reader of CP932 text splits it this way.
+std::size_t CharLength(std::string_view text, std::size_t at);
+
 // Decodes CP932 as UTF-8. A byte that starts no valid character (a lone lead
 // byte, a lead byte with an impossible trail, an unassigned code) becomes
 // U+FFFD and decoding goes on with the next byte.

@@ -105,12 +105,33 @@ TEST(ShortDate, BrokenBytesAreCopied) {
     TFormatSettings s = EnglishSettings();
     s.ShortDateFormat = std::string("d\x83", 2);
     EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), std::string("5\x83", 2));
+    // A lead byte before a byte that completes no character is a character of
+    // its own: the quote after it closes the quoted text.
     s.ShortDateFormat = std::string("'\x83'd", 4);
-    EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), std::string("\x83'd", 3));
+    EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), std::string("\x83"
+                                                             "5",
+                                                             2));
     s.ShortDateFormat = std::string("d\0m", 3);
     EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), std::string("5\0"
                                                              "3",
                                                              3));
+}
+
+// 0x85, 0x86, 0xEB, 0xEC and 0xEF lie in the classic lead-byte ranges but
+// start no character of the code page, so the letter after them is a field.
+TEST(ShortDate, SplitsCharactersAsTheCodePageDoes) {
+    TFormatSettings s = EnglishSettings();
+    for (const char* unused : {"\x85", "\x86", "\xEB", "\xEC", "\xEF"}) {
+        s.ShortDateFormat = std::string(unused) + "d";
+        EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), std::string(unused) + "5")
+            << std::hex << static_cast<unsigned>(static_cast<unsigned char>(*unused));
+    }
+    s.ShortDateFormat = AnsiFromUtf8("ヅ") + "d"; // 0x83 0x64: the "d" belongs to ヅ
+    EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), AnsiFromUtf8("ヅ") + "5");
+    s.ShortDateFormat = "d/m";
+    s.DateSeparator = "\x85-";
+    EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), "5\x85"
+                                                 "3");
 }
 
 TEST(ShortDate, AnyByteStringGivesText) {

@@ -61,16 +61,21 @@ TEST(CodePage, EveryByteAndEveryPairDecodesAndEncodesAsIconv) {
     int characters = 0;
     for (int lead = 0; lead < 256; ++lead) {
         ASSERT_EQ(Utf8FromAnsi(std::string(1, static_cast<char>(lead))), decodeByte(lead)) << lead;
+        bool startsPairs = false;
         for (int trail = 0; trail < 256; ++trail) {
             std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
             std::optional<std::string> whole = decode.Convert(pair);
+            const bool oneCharacter = whole && decode.Convert(pair.substr(0, 1)) == std::nullopt;
             std::string expected;
-            if (whole && decode.Convert(pair.substr(0, 1)) == std::nullopt) {
-                expected = *whole; // one two-byte character
+            if (oneCharacter) {
+                expected = *whole;
                 ++characters;
+                startsPairs = true;
             } else {
                 expected = decodeByte(lead) + decodeByte(trail);
             }
+            ASSERT_EQ(CharLength(pair, 0), oneCharacter ? 2u : 1u)
+                << std::hex << lead << ' ' << trail;
             std::string decoded = Utf8FromAnsi(pair);
             ASSERT_EQ(decoded, expected) << std::hex << lead << ' ' << trail;
             if (decoded != expected || decoded.find(kReplacement) != std::string::npos)
@@ -80,6 +85,8 @@ TEST(CodePage, EveryByteAndEveryPairDecodesAndEncodesAsIconv) {
             ASSERT_EQ(AnsiFromUtf8(decoded), encode.Convert(decoded).value())
                 << std::hex << lead << ' ' << trail;
         }
+        ASSERT_EQ(IsLeadByte(static_cast<char>(lead)), startsPairs) << std::hex << lead;
+        ASSERT_EQ(CharLength(std::string(1, static_cast<char>(lead)), 0), 1u);
     }
     EXPECT_GT(characters, 7000); // the sweep really met the double-byte characters
 }
