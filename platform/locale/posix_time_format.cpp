@@ -1,5 +1,7 @@
 #include "locale/posix_time_format.h"
 
+#include "text/utf8.h"
+
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -221,27 +223,14 @@ TClockFromPosix ClockFromPosix(std::wstring_view tFmt, std::wstring_view tFmtAmP
 }
 
 std::string Utf8FromWide(std::wstring_view wide) {
-    std::string utf8;
-    utf8.reserve(wide.size());
+    std::string result;
+    result.reserve(wide.size());
+    char buffer[4];
     for (wchar_t w : wide) {
         auto c = static_cast<char32_t>(w);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             c = 0xFFFD;
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (c >> 12));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (c >> 18));
-            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        result.append(buffer, static_cast<std::size_t>(utf8::Encode(c, buffer)));
     }
-    return utf8;
+    return result;
 }

@@ -79,6 +79,15 @@ TEST(DateFormatFromPosix, SpacePaddedDayHasNoLeadingZero) {
     EXPECT_EQ(ShortDateFromPosix(L"%0e/%_m").Pattern, "dd/M");
 }
 
+TEST(Utf8FromWide, EncodesEveryLengthAndReplacesNonScalars) {
+    EXPECT_EQ(Utf8FromWide(L"\x7F\x80\x7FF\x800"), "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80");
+    EXPECT_EQ(Utf8FromWide(L"\xFFFF\x10000\x10FFFF"),
+              "\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    const wchar_t nonScalars[] = {0xD800, 0xDFFF, 0x110000};
+    EXPECT_EQ(Utf8FromWide(std::wstring_view(nonScalars, 3)),
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 struct ClockFormatCase {
     const wchar_t* TFmt;
     const wchar_t* TFmtAmPm;

@@ -1,4 +1,5 @@
 #include "text/code_page.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,8 @@ private:
 const std::string kReplacement = "\xEF\xBF\xBD";
 
 std::string Utf8Of(char32_t u) {
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
+    char buffer[4];
+    return std::string(buffer, static_cast<std::size_t>(utf8::Encode(u, buffer)));
 }
 
 TEST(CodePage, EveryByteAndEveryPairDecodesAndEncodesAsIconv) {
