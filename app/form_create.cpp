@@ -51,9 +51,13 @@ void TForm1::FormCreate(TObject*) {
     Edit1->Font().SetColor(clWindowText);
     Edit2->Font().SetColor(clWindowText);
 
+    Application->OnMinimize = OnResize;
+    Application->OnRestore = OnResize;
+
     ApplySwitches(this);
 
     Application->SetShowMainForm(false);
     SetVisible(true);
+    ShowWindow(Application->Handle(), SW_HIDE);
     SetForegroundWindow(Handle());
 }

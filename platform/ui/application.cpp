@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "ui/application_window.h"
 #include "base/dispatch.h"
 #include "base/params.h"
 #include "ui/forms.h"
@@ -39,6 +40,8 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
     QApplication::setQuitOnLastWindowClosed(false);
     FInputRouter = std::make_unique<TInputRouter>();
     FQtApplication->installEventFilter(FInputRouter.get());
+    FWindow = std::make_unique<TApplicationWindow>();
+    FWindow->OnMinimizeCommand = [this] { Minimize(); };
     SetExceptionHandler([this](const Exception& E) { ShowException(E); });
 }
 
@@ -47,6 +50,7 @@ TApplication::~TApplication() {
     while (ComponentCount() > 0)
         delete Components(ComponentCount() - 1);
     SetExceptionHandler({});
+    FWindow.reset();
     FQtApplication->removeEventFilter(FInputRouter.get());
     Application = nullptr;
 }
@@ -71,6 +75,57 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() {
     QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+HWND TApplication::Handle() const {
+    return FWindow.get();
+}
+
+bool TApplication::Minimized() const {
+    return FWindow->Minimized();
+}
+
+void TApplication::Minimize() {
+    if (FWindow->Minimized())
+        return;
+    NormalizeTopMosts();
+    FWindow->Minimize();
+    if (OnMinimize)
+        OnMinimize(this);
+}
+
+void TApplication::Restore() {
+    if (!FWindow->Minimized())
+        return;
+    QWidget* active = FMainForm ? FMainForm->Widget() : nullptr;
+    QPointer<QWidget> focus = active ? active->focusWidget() : nullptr;
+    FWindow->Restore();
+    RestoreTopMosts();
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    if (OnRestore)
+        OnRestore(this);
+}
+
+void TApplication::NormalizeTopMosts() {
+    if (FTopMostLevel++ > 0)
+        return;
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* form = dynamic_cast<TForm*>(Components(i));
+        if (form && form != FMainForm && form->Visible() &&
+            form->FormStyle() == TFormStyle::fsStayOnTop) {
+            form->SetTopMostSuspended(true);
+            FLoweredTopMosts.push_back(form);
+        }
+    }
+}
+
+void TApplication::RestoreTopMosts() {
+    if (FTopMostLevel == 0 || --FTopMostLevel > 0)
+        return;
+    for (TForm* form : FLoweredTopMosts)
+        form->SetTopMostSuspended(false);
+    FLoweredTopMosts.clear();
 }
 
 int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, unsigned Flags) {
@@ -109,8 +164,11 @@ void TApplication::ShowException(const Exception& E) {
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == FMainForm)
+    if (Operation != TOperation::opRemove)
+        return;
+    if (AComponent == FMainForm)
         FMainForm = nullptr;
+    std::erase(FLoweredTopMosts, AComponent);
 }
 
 int TScreen::Width() const {

@@ -3,11 +3,14 @@
 #include "base/exception.h"
 #include "text/ansi_string.h"
 #include "ui/component.h"
+#include "ui/messages.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QApplication;
+class TApplicationWindow;
 class TForm;
 class TInputRouter;
 
@@ -46,6 +49,23 @@ public:
     void Terminate();
     void ProcessMessages();
 
+    // The application's own window: no task-bar button while it is hidden;
+    // minimized, every window of the program is off the screen.
+    HWND Handle() const;
+    bool Minimized() const;
+    // Takes the program's windows off the screen, then runs OnMinimize; the
+    // windows' own minimize commands come here too.
+    void Minimize();
+    // The restore command of the application's own window: the windows come
+    // back, stay-on-top windows rise again, then OnRestore runs.
+    void Restore();
+    // Stay-on-top windows other than the main form leave the top-most layer;
+    // counted, so that only the matching last RestoreTopMosts puts them back.
+    void NormalizeTopMosts();
+    void RestoreTopMosts();
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
+
     int MessageBox(const AnsiString& Text, const AnsiString& Caption, unsigned Flags);
     void ShowException(const Exception& E);
 
@@ -54,6 +74,9 @@ public:
 private:
     std::unique_ptr<QApplication> FQtApplication;
     std::unique_ptr<TInputRouter> FInputRouter;
+    std::unique_ptr<TApplicationWindow> FWindow;
+    int FTopMostLevel = 0;
+    std::vector<TForm*> FLoweredTopMosts;
     AnsiString FTitle;
     TForm* FMainForm = nullptr;
     bool FShowMainForm = true;

@@ -77,13 +77,20 @@ void TForm::SetFormStyle(TFormStyle Value) {
     // Never through Qt's stay-on-top hint: changing it makes a new native
     // window, and the old one's place, states and focus would be lost.
     if (Widget()->testAttribute(Qt::WA_WState_Created))
-        X11Desktop::SetWindowStates(Widget(), X11Desktop::wsAbove,
-                                    Value == TFormStyle::fsStayOnTop);
+        ApplyWindowStates();
+}
+
+void TForm::SetTopMostSuspended(bool Value) {
+    if (FTopMostSuspended == Value)
+        return;
+    FTopMostSuspended = Value;
+    if (Widget()->testAttribute(Qt::WA_WState_Created))
+        ApplyWindowStates();
 }
 
 void TForm::ApplyWindowStates() {
     X11Desktop::SetWindowStates(Widget(), X11Desktop::wsAbove,
-                                FFormStyle == TFormStyle::fsStayOnTop);
+                                FFormStyle == TFormStyle::fsStayOnTop && !FTopMostSuspended);
 }
 
 namespace {

@@ -25,6 +25,9 @@ public:
     void SetClientHeight(int Value);
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle Value);
+    // Takes a stay-on-top form out of the top-most layer for a while, or puts
+    // it back; its style stays as it is.
+    void SetTopMostSuspended(bool Value);
 
     int Left() const override;
     void SetLeft(int Value) override;
@@ -67,4 +70,5 @@ private:
     void ApplyWindowStates();
 
     TFormStyle FFormStyle = TFormStyle::fsNormal;
+    bool FTopMostSuspended = false;
 };

@@ -1,0 +1,98 @@
+#include "ui/application_window.h"
+
+#include "base/dispatch.h"
+#include "x11/x11_desktop.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+bool IsProgramWindow(QWidget* Widget) {
+    if (!Widget->isWindow())
+        return false;
+    switch (Widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+        return true;
+    default: // menus, tool tips and the like are not managed windows
+        return false;
+    }
+}
+
+} // namespace
+
+TApplicationWindow::TApplicationWindow() {
+    qApp->installEventFilter(this);
+}
+
+void TApplicationWindow::Minimize() {
+    if (FMinimized)
+        return;
+    FWithdrawn.clear();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (IsProgramWindow(widget) && widget->isVisible())
+            FWithdrawn.emplace_back(widget);
+    for (const QPointer<QWidget>& widget : FWithdrawn)
+        widget->hide();
+    FMinimized = true;
+    FVisible = true;
+}
+
+void TApplicationWindow::Restore() {
+    FVisible = true;
+    if (!FMinimized)
+        return;
+    FMinimized = false;
+    for (const QPointer<QWidget>& widget : FWithdrawn) {
+        if (!widget)
+            continue;
+        bool withoutActivating = widget->testAttribute(Qt::WA_ShowWithoutActivating);
+        widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        widget->show();
+        widget->setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
+    }
+    FWithdrawn.clear();
+}
+
+void TApplicationWindow::WndProc(TMessage& Message) {
+    Message.Result = 0;
+}
+
+bool TApplicationWindow::Show(int CmdShow) {
+    bool wasVisible = FVisible;
+    if (CmdShow == SW_HIDE)
+        FVisible = false;
+    else if (CmdShow == SW_RESTORE)
+        Restore();
+    return wasVisible;
+}
+
+bool TApplicationWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (!Watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(Watched);
+    if (Event->type() == QEvent::Show && IsProgramWindow(widget)) {
+        // The window manager forgets these whenever a window is withdrawn.
+        X11Desktop::SetWindowStates(widget, X11Desktop::wsSkipTaskbar | X11Desktop::wsSkipPager,
+                                    true);
+    } else if (Event->type() == QEvent::WindowStateChange && IsProgramWindow(widget) &&
+               widget->isMinimized()) {
+        // The window manager iconified a window (title-bar button, window
+        // menu): the program minimizes as a whole instead.
+        QPointer<QWidget> window = widget;
+        QMetaObject::invokeMethod(
+            this,
+            [this, window] {
+                if (OnMinimizeCommand)
+                    Dispatch(OnMinimizeCommand);
+                // Withdrawn by now, it comes back in the normal state.
+                if (window && window->isMinimized())
+                    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
