@@ -1,8 +1,8 @@
 #include "ui/application.h"
 
-#include "ui/application_window.h"
 #include "base/dispatch.h"
 #include "base/params.h"
+#include "ui/application_window.h"
 #include "ui/forms.h"
 #include "ui/input_router.h"
 #include "ui/qt_text.h"

@@ -51,6 +51,9 @@ void TApplicationWindow::Restore() {
             continue;
         bool withoutActivating = widget->testAttribute(Qt::WA_ShowWithoutActivating);
         widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        // A window the window manager iconified comes back in the normal state.
+        if (widget->isMinimized())
+            widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
         widget->show();
         widget->setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
     }
@@ -82,15 +85,11 @@ bool TApplicationWindow::eventFilter(QObject* Watched, QEvent* Event) {
                widget->isMinimized()) {
         // The window manager iconified a window (title-bar button, window
         // menu): the program minimizes as a whole instead.
-        QPointer<QWidget> window = widget;
         QMetaObject::invokeMethod(
             this,
-            [this, window] {
+            [this] {
                 if (OnMinimizeCommand)
                     Dispatch(OnMinimizeCommand);
-                // Withdrawn by now, it comes back in the normal state.
-                if (window && window->isMinimized())
-                    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             },
             Qt::QueuedConnection);
     }
