@@ -19,10 +19,12 @@ def client_windows(session, pid):
 class WindowPresenceTestCase(VelnorTestCase):
     def assert_no_taskbar_button(self, app, expected_windows=1):
         """Every managed window of velnor asks to stay off the task bar and the pager."""
-        windows = wait_until(
-            lambda: (lambda found: found if len(found) >= expected_windows else None)(
-                client_windows(self.session, app.pid)), SETTLE_TIMEOUT,
-            f"{expected_windows} managed window(s) of velnor")
+        def enough_windows():
+            found = client_windows(self.session, app.pid)
+            return found if len(found) >= expected_windows else None
+
+        windows = wait_until(enough_windows, SETTLE_TIMEOUT,
+                             f"{expected_windows} managed window(s) of velnor")
         for wid in windows:
             states = x_window.atoms(self.session, wid, "_NET_WM_STATE")
             self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", states, f"window {wid:#x}")
@@ -31,8 +33,8 @@ class WindowPresenceTestCase(VelnorTestCase):
     def wait_withdrawn(self, app):
         wait_until(lambda: not x_window.is_viewable(self.session, app.window), SETTLE_TIMEOUT,
                    "velnor's window to leave the screen")
-        self.assertEqual(client_windows(self.session, app.pid), [],
-                         "no window of velnor is left for a task bar to show")
+        wait_until(lambda: client_windows(self.session, app.pid) == [], SETTLE_TIMEOUT,
+                   "no window of velnor left for a task bar to show")
 
 
 class MinimizeTest(WindowPresenceTestCase):
@@ -56,8 +58,11 @@ class MinimizeTest(WindowPresenceTestCase):
                 app = self.start_velnor()
                 try:
                     minimize(app)
-                    self
-.wait_withdrawn(app) self.assertTrue(app.running()) finally : app.end()
+                    self.wait_withdrawn(app)
+                    self.assertTrue(app.running())
+                finally:
+                    app.end()
 
-                                                                  if __name__
-    == "__main__" : unittest.main()
+
+if __name__ == "__main__":
+    unittest.main()

@@ -142,6 +142,17 @@ class XSession:
         name = self.run(["xprop", "-id", check.split("#")[1].strip(), "_NET_WM_NAME"]).stdout
         return '"Openbox"' in name
 
+    def start_tray(self):
+        """Starts tint2 on a session made without it, or again after stop_tray."""
+        self._start_tint2()
+
+    def stop_tray(self):
+        """Ends tint2 and waits until nothing owns the tray selection."""
+        self.tint2.end()
+        self.tint2 = None
+        wait_until(lambda: selection_owner(self.display, "_NET_SYSTEM_TRAY_S0") == 0,
+                   READY_TIMEOUT, "the tray selection to be let go")
+
     def _start_tint2(self):
         self.tint2 = self.keeper.start(
             "tint2", ["tint2", "-c", os.path.join(HERE, "tint2rc")], self.env())
