@@ -4,6 +4,7 @@
 #include "ui/messages.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The desktop's notification area (the task tray), with the call contract
@@ -44,8 +45,25 @@ public:
     virtual ~TNotificationArea() = default;
     // Data's picture is valid only during the call.
     virtual bool Notify(std::uint32_t Message, const NOTIFYICONDATAA& Data) = 0;
+    // Whether icons can be shown now; an area that is always there keeps this.
+    virtual bool Present() const { return true; }
 };
 
-// Replaces the notification area; returns the one it replaces. With none
-// set, the first call makes the desktop's own.
+// Replaces the notification area; returns the one it replaces, once calls to
+// it on other threads have ended. With none set, the first call on the GUI
+// thread makes the desktop's own (until then calls from other threads are
+// refused). Throws EInvalidOperation when called from inside a call to the
+// area it would replace.
 std::unique_ptr<TNotificationArea> SetNotificationArea(std::unique_ptr<TNotificationArea> Area);
+
+// Whether the current area can show icons now (the desktop's: a tray host runs).
+bool NotificationAreaPresent();
+
+// Changed runs on the GUI thread, through Dispatch, when the notification area
+// goes away or comes back; when it comes back, the registered icons are on it
+// again. None to stop watching.
+void SetNotificationAreaWatch(std::function<void(bool Present)> Changed);
+
+// For areas: reports a change of Present() to the watch, if Area is the
+// current one. GUI thread only.
+void NotificationAreaChanged(const TNotificationArea& Area, bool Present);

@@ -2,6 +2,8 @@
 
 #include <QMargins>
 
+#include <cstdint>
+
 class QWidget;
 
 // The few window-manager services Qt does not offer, spoken directly to an
@@ -28,5 +30,9 @@ QMargins FrameExtents(QWidget* Window);
 
 // Brings the window to the front and gives it the input focus, as a pager would.
 void Activate(QWidget* Window);
+
+// The window owning the XEmbed notification area of the default screen (the
+// _NET_SYSTEM_TRAY_S<screen> selection), 0 when there is none. One round trip.
+std::uint32_t SystemTrayOwner();
 
 } // namespace X11Desktop
