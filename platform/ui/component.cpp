@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
+TComponent::TComponent(TComponent* AOwner)
+    : FOwner(AOwner), FDesigning(AOwner && AOwner->FDesigning) {
     if (FOwner) {
         FOwner->FComponents.push_back(this);
         for (TComponent* sibling : FOwner->FComponents)
@@ -26,6 +27,12 @@ TComponent::~TComponent() {
         for (TComponent* sibling : list)
             sibling->Notification(this, TOperation::opRemove);
     }
+}
+
+void TComponent::SetDesigning(bool Value) {
+    FDesigning = Value;
+    for (TComponent* component : FComponents)
+        component->SetDesigning(Value);
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {

@@ -35,6 +35,11 @@ public:
     }
     TComponent* FindComponent(std::string_view AName) const;
 
+    // Open in a form designer: such a component makes no system calls. A
+    // component whose owner is designing is designing from its construction on.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
+
     bool Loading() const { return FLoading; }
     // The layout loader marks a component as loading while its stored
     // properties are applied, then calls Loaded once every component exists.
@@ -57,4 +62,5 @@ private:
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
     bool FLoading = false;
+    bool FDesigning = false;
 };

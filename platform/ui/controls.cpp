@@ -209,6 +209,8 @@ struct TControlHandle : HWND__ {
 };
 } // namespace
 
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner, new QWidget) {}
+
 TWinControl::~TWinControl() {
     for (TControl* child : std::vector<TControl*>(FControls))
         child->SetParent(nullptr);

@@ -70,6 +70,8 @@ private:
 class TWinControl : public TControl {
 public:
     using TControl::TControl;
+    // A windowed control with a plain window of its own and nothing in it.
+    explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
 
     int TabOrder() const { return FTabOrder; }

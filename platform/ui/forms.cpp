@@ -168,6 +168,14 @@ TNotifyEvent TForm::MethodAddress(const std::string&) {
     return {};
 }
 
+TMouseEvent TForm::MouseMethodAddress(const std::string&) {
+    return {};
+}
+
+TMouseMoveEvent TForm::MouseMoveMethodAddress(const std::string&) {
+    return {};
+}
+
 void TForm::ReadProperty(TPropertyReader& Reader) {
     if (Reader.Is("Caption"))
         SetCaption(Reader.String());

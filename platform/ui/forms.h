@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "ui/controls.h"
+#include "ui/mouse_events.h"
 
 #include <string>
 
@@ -50,6 +51,8 @@ public:
 
     // The handler a layout names, bound to this form; empty if none.
     virtual TNotifyEvent MethodAddress(const std::string& Name);
+    virtual TMouseEvent MouseMethodAddress(const std::string& Name);
+    virtual TMouseMoveEvent MouseMoveMethodAddress(const std::string& Name);
 
     void ReadProperty(TPropertyReader& Reader) override;
     void Loaded() override;

@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "ui/forms.h"
+#include "ui/img_list.h"
 #include "ui/menus.h"
 #include "ui/property_reader.h"
 #include "ui/std_ctrls.h"
@@ -24,6 +25,7 @@ std::map<std::string, TComponentFactory>& Registry() {
         add("TRadioGroup", static_cast<TRadioGroup*>(nullptr));
         add("TPopupMenu", static_cast<TPopupMenu*>(nullptr));
         add("TMenuItem", static_cast<TMenuItem*>(nullptr));
+        add("TImageList", static_cast<TImageList*>(nullptr));
         return standard;
     }();
     return registry;
@@ -52,6 +54,12 @@ public:
 
     TNotifyEvent FindEvent(const std::string& HandlerName) override {
         return FRoot->MethodAddress(HandlerName);
+    }
+    TMouseEvent FindMouseEvent(const std::string& HandlerName) override {
+        return FRoot->MouseMethodAddress(HandlerName);
+    }
+    TMouseMoveEvent FindMouseMoveEvent(const std::string& HandlerName) override {
+        return FRoot->MouseMoveMethodAddress(HandlerName);
     }
 
     void DeferReference(const std::string& ComponentName, int Line,

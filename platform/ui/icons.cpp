@@ -1,0 +1,33 @@
+#include "ui/icons.h"
+
+#include "ui/icon_image.h"
+#include "ui/pictures.h"
+
+void TIcon::SetHandle(std::shared_ptr<HICON__> Value) {
+    FImage = std::move(Value);
+    Changed();
+}
+
+void TIcon::Assign(const TIcon* Source) {
+    SetHandle(Source ? Source->FImage : nullptr);
+}
+
+std::shared_ptr<HICON__> TIcon::ReleaseHandle() {
+    std::shared_ptr<HICON__> image = std::move(FImage);
+    FImage.reset();
+    Changed();
+    return image;
+}
+
+bool TIcon::LoadFromResourceName(const std::string& FileName) {
+    QImage image = ReadPictureResource(FileName);
+    if (image.isNull())
+        return false;
+    SetHandle(MakeIconImage(std::move(image)));
+    return true;
+}
+
+void TIcon::Changed() {
+    if (OnChange)
+        OnChange(this);
+}
