@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -139,27 +140,31 @@ std::size_t MapBlock(const MappingTable& table, const unsigned char*& p,
     return made;
 }
 
-MappingStep MapCp932Blocks(const MappingTable& table, const unsigned char* in, std::size_t size,
-                           unsigned char* out, std::size_t capacity, bool final) {
+// The driver both encodings share: each block is mapped by `Block` into a
+// scratch area with unconditional stores and copied out while it fits; the
+// block that would overflow, and the last bytes of the text (fewer than
+// `kLookahead`), go through `Run`, one character at a time with exact writes.
+template <std::ptrdiff_t kLookahead, std::size_t kScratch, auto Block, auto Run>
+MappingStep MapInBlocks(const MappingTable& table, const unsigned char* in, std::size_t size,
+                        unsigned char* out, std::size_t capacity, bool final) {
     const unsigned char* p = in;
     const unsigned char* const end = in + size;
     std::size_t written = 0;
-    unsigned char result[kBlockResult];
-    while (end - p >= 4) {
+    unsigned char result[kScratch];
+    while (end - p >= kLookahead) {
         const unsigned char* blockStart = p;
-        std::size_t made =
-            MapBlock(table, p, p + std::min<std::size_t>(kBlock, end - p), end, result);
+        std::size_t made = Block(table, p, p + std::min<std::size_t>(kBlock, end - p), end, result);
         if (made > capacity - written) {
             // Find exactly where it stops fitting.
-            MappingStep rest = RunCp932<true>(table, blockStart, end - blockStart, out + written,
-                                              capacity - written, final);
+            MappingStep rest =
+                Run(table, blockStart, end - blockStart, out + written, capacity - written, final);
             return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
                     written + rest.written, rest.fits};
         }
         std::memcpy(out + written, result, made);
         written += made;
     }
-    MappingStep tail = RunCp932<true>(table, p, end - p, out + written, capacity - written, final);
+    MappingStep tail = Run(table, p, end - p, out + written, capacity - written, final);
     return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
 }
 
@@ -195,8 +200,8 @@ std::uint64_t Utf8FormAt(const MappingTable& table, std::size_t index, const uns
     return (entry & kChanged) ? table.utf8Forms[index] : 0;
 }
 
-MappingStep RunUtf8(const MappingTable& table, const unsigned char* in, std::size_t size, char* out,
-                    std::size_t capacity, bool final) {
+MappingStep RunUtf8(const MappingTable& table, const unsigned char* in, std::size_t size,
+                    unsigned char* out, std::size_t capacity, bool final) {
     const unsigned char* p = in;
     const unsigned char* const end = in + size;
     std::size_t written = 0;
@@ -248,29 +253,6 @@ std::size_t MapUtf8Block(const MappingTable& table, const unsigned char*& p,
     return made;
 }
 
-MappingStep MapUtf8Blocks(const MappingTable& table, const unsigned char* in, std::size_t size,
-                          char* out, std::size_t capacity, bool final) {
-    const unsigned char* p = in;
-    const unsigned char* const end = in + size;
-    std::size_t written = 0;
-    unsigned char result[kUtf8BlockResult];
-    while (end - p >= 8) {
-        const unsigned char* blockStart = p;
-        std::size_t made =
-            MapUtf8Block(table, p, p + std::min<std::size_t>(kBlock, end - p), end, result);
-        if (made > capacity - written) {
-            MappingStep rest = RunUtf8(table, blockStart, end - blockStart, out + written,
-                                       capacity - written, final);
-            return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
-                    written + rest.written, rest.fits};
-        }
-        std::memcpy(out + written, result, made);
-        written += made;
-    }
-    MappingStep tail = RunUtf8(table, p, end - p, out + written, capacity - written, final);
-    return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
-}
-
 const unsigned char* Bytes(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
@@ -279,8 +261,9 @@ const unsigned char* Bytes(std::string_view text) {
 
 MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* dest,
                      std::size_t capacity, bool final) {
-    return MapCp932Blocks(TableFor(rules), Bytes(source), source.size(),
-                          reinterpret_cast<unsigned char*>(dest), capacity, final);
+    return MapInBlocks<4, kBlockResult, MapBlock, RunCp932<true>>(
+        TableFor(rules), Bytes(source), source.size(), reinterpret_cast<unsigned char*>(dest),
+        capacity, final);
 }
 
 std::size_t MappedCp932Size(const MappingRules& rules, std::string_view source) {
@@ -289,7 +272,9 @@ std::size_t MappedCp932Size(const MappingRules& rules, std::string_view source) 
 
 MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
                     std::size_t capacity, bool final) {
+    auto* out = reinterpret_cast<unsigned char*>(dest);
     if constexpr (std::endian::native != std::endian::little)
-        return RunUtf8(TableFor(rules), Bytes(source), source.size(), dest, capacity, final);
-    return MapUtf8Blocks(TableFor(rules), Bytes(source), source.size(), dest, capacity, final);
+        return RunUtf8(TableFor(rules), Bytes(source), source.size(), out, capacity, final);
+    return MapInBlocks<8, kUtf8BlockResult, MapUtf8Block, RunUtf8>(
+        TableFor(rules), Bytes(source), source.size(), out, capacity, final);
 }
