@@ -15,7 +15,7 @@ void Report(const Exception& E) {
     if (Handler())
         Handler()(E);
     else
-        std::fprintf(stderr, "%s\n", E.Message().c_str());
+        std::fprintf(stderr, "%s\n", E.what());
 }
 } // namespace
 
@@ -33,6 +33,8 @@ bool Dispatch(const std::function<void()>& Action) {
         Report(EOutOfMemory(AnsiFromUtf8("メモリが不足しています")));
     } catch (const std::exception& E) {
         Report(Exception(AnsiFromUtf8(E.what())));
+    } catch (...) {
+        Report(Exception(AnsiFromUtf8("不明な例外が発生しました")));
     }
     return false;
 }

@@ -1,18 +1,24 @@
 #pragma once
 
 #include "text/ansi_string.h"
+#include "text/code_page.h"
 
 #include <exception>
+#include <string>
 
-// The root of every failure the program reports; the message is CP932 text.
+// The root of every failure the program reports. The message is CP932 text;
+// what() gives it as UTF-8 for whatever outside the program reads it (the
+// runtime's report of an uncaught exception, a log).
 class Exception : public std::exception {
 public:
-    explicit Exception(AnsiString message) : FMessage(std::move(message)) {}
+    explicit Exception(AnsiString message)
+        : FMessage(std::move(message)), FUtf8Message(Utf8FromAnsi(FMessage)) {}
     const AnsiString& Message() const { return FMessage; }
-    const char* what() const noexcept override { return FMessage.c_str(); }
+    const char* what() const noexcept override { return FUtf8Message.c_str(); }
 
 private:
     AnsiString FMessage;
+    std::string FUtf8Message;
 };
 
 class EOutOfMemory : public Exception {
