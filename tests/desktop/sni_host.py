@@ -11,11 +11,7 @@ through introspection, so they are published in the introspection data here
 before anything is asked of the item.
 
 Driven through stdin, one command a line, one JSON line on stdout in reply:
-    state                         -> {
-    "items" : {
-    item : { ... }
-    }
-}
+    state                         -> {"items": {item: {...}}}
     activate|secondary|context ITEM X Y -> {"ok": true} once the item answered
 The first line written is {"ready": true}, once the watcher name is owned.
 Run by the system interpreter (/usr/bin/python3), which has dbus and gi."""
@@ -146,8 +142,11 @@ class Item:
 
     def state(self):
         return {
-    "tooltip" : self.tooltip, "pixmaps" : self.pixmaps, "new_icon" : self.new_icon,
-        "new_tooltip" : self.new_tooltip}
+            "tooltip": self.tooltip,
+            "pixmaps": self.pixmaps,
+            "new_icon": self.new_icon,
+            "new_tooltip": self.new_tooltip,
+        }
 
 
 class Watcher(dbus.service.Object):
@@ -159,8 +158,9 @@ class Watcher(dbus.service.Object):
 
     def properties(self):
         return {
-    "RegisteredStatusNotifierItems" : dbus.Array(list(self.items), signature = "s"),
-        "IsStatusNotifierHostRegistered" : dbus.Boolean(True), "ProtocolVersion" : dbus.Int32(0),
+            "RegisteredStatusNotifierItems": dbus.Array(list(self.items), signature="s"),
+            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+            "ProtocolVersion": dbus.Int32(0),
         }
 
     @dbus.service.method(dbus.INTROSPECTABLE_IFACE, in_signature="", out_signature="s")
@@ -190,7 +190,7 @@ class Watcher(dbus.service.Object):
             return
         self.items[item.key] = item
         log(f"registered {item.key}")
-#The reply goes out when this method returns; only then is the item asked anything.
+        # The reply goes out when this method returns; only then is the item asked anything.
         GLib.idle_add(item.adopt)
         GLib.idle_add(self.announce, item.key)
         if bus_name not in self.name_watches:

@@ -9,7 +9,7 @@ from line_pipe import LinePipe
 from polling import wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-#dbus - python and PyGObject are Debian's, for the system interpreter.
+# dbus-python and PyGObject are Debian's, for the system interpreter.
 SYSTEM_PYTHON = "/usr/bin/python3"
 TIMEOUT = 20.0
 
