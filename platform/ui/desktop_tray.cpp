@@ -53,17 +53,6 @@ UINT MouseMessage(QSystemTrayIcon::ActivationReason Reason) {
     }
 }
 
-class TFlagScope {
-public:
-    explicit TFlagScope(int& ACount) : Count(ACount) { ++Count; }
-    ~TFlagScope() { --Count; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    int& Count;
-};
-
 } // namespace
 
 TDesktopTray::TDesktopTray(std::unique_ptr<TTrayHostSource> Hosts)
@@ -107,15 +96,19 @@ bool TDesktopTray::Present() const {
 
 TDesktopTray::TIncoming::TIncoming(const NOTIFYICONDATAA& Data)
     : Flags(Data.uFlags), CallbackMessage(Data.uCallbackMessage) {
-    if (Flags & NIF_ICON)
-        Picture = Data.hIcon ? Data.hIcon->Image : QImage();
+    if (Flags & NIF_ICON && Data.hIcon)
+        Picture = Data.hIcon->Image.copy();
     if (Flags & NIF_TIP)
-        Tip = QStringFromAnsi(AnsiString(Data.szTip, strnlen(Data.szTip, sizeof Data.szTip)));
+        Tip.assign(Data.szTip, strnlen(Data.szTip, sizeof Data.szTip));
 }
 
-void TDesktopTray::TIncoming::ApplyTo(TWanted& Wanted) const {
+TDesktopTray::TWanted TDesktopTray::TWanted::CopyForGui() const {
+    return {Picture.copy(), Tip, HasCallback, CallbackMessage};
+}
+
+void TDesktopTray::TIncoming::ApplyTo(TWanted& Wanted) {
     if (Flags & NIF_ICON)
-        Wanted.Picture = Picture;
+        Wanted.Picture = std::move(Picture);
     if (Flags & NIF_TIP)
         Wanted.Tip = Tip;
     if (Flags & NIF_MESSAGE) {
@@ -193,7 +186,7 @@ void TDesktopTray::Sync(const TKey& Key) {
     {
         std::lock_guard lock(FLock);
         if (auto it = FWanted.find(Key); it != FWanted.end())
-            wanted = it->second;
+            wanted = it->second.CopyForGui();
     }
     if (wanted && PresentIn(FSeen))
         Show(Key, *wanted);
@@ -203,17 +196,18 @@ void TDesktopTray::Sync(const TKey& Key) {
 
 void TDesktopTray::Show(const TKey& Key, const TWanted& Wanted) {
     const QImage& picture = Wanted.Picture.isNull() ? BlankPicture() : Wanted.Picture;
+    QString tip = QStringFromAnsi(Wanted.Tip);
     if (auto it = FShown.find(Key); it != FShown.end()) {
         TTrayIcon& shown = it->second;
         // Every setIcon reaches the host (a D-Bus host hears NewIcon), so only a new picture is
         // set.
-        if (picture.cacheKey() != shown.Picture.cacheKey()) {
+        if (picture != shown.Picture) {
             shown.Icon->setIcon(QIcon(QPixmap::fromImage(picture)));
             shown.Picture = picture;
         }
-        if (Wanted.Tip != shown.Tip) {
-            shown.Icon->setToolTip(Wanted.Tip);
-            shown.Tip = Wanted.Tip;
+        if (tip != shown.Tip) {
+            shown.Icon->setToolTip(tip);
+            shown.Tip = tip;
         }
         return;
     }
@@ -221,11 +215,11 @@ void TDesktopTray::Show(const TKey& Key, const TWanted& Wanted) {
         FKind = FSeen.StatusNotifier() ? TKind::StatusNotifier : TKind::XEmbed;
     auto* icon = new QSystemTrayIcon(FContext.get());
     icon->setIcon(QIcon(QPixmap::fromImage(picture)));
-    icon->setToolTip(Wanted.Tip);
+    icon->setToolTip(tip);
     QObject::connect(
         icon, &QSystemTrayIcon::activated, FContext.get(),
         [this, Key](QSystemTrayIcon::ActivationReason Reason) { Activated(Key, Reason); });
-    FShown[Key] = {icon, picture, Wanted.Tip};
+    FShown[Key] = {icon, picture, tip};
     icon->show();
 }
 
@@ -236,10 +230,8 @@ void TDesktopTray::Drop(const TKey& Key) {
     QSystemTrayIcon* icon = it->second.Icon;
     FShown.erase(it);
     QObject::disconnect(icon, nullptr, FContext.get(), nullptr);
-    // A press is delivered from inside the tray icon's own code, which taking
-    // the icon down would pull out from under it; then it goes a moment later.
-    if (FActivations == 0)
-        icon->hide();
+    icon->hide();
+    // Later: a press handler may delete the icon while its signal is being sent.
     icon->deleteLater();
 }
 
@@ -336,7 +328,6 @@ void TDesktopTray::Activated(const TKey& Key, int Reason) {
             return;
         message = it->second.CallbackMessage;
     }
-    TFlagScope activation(FActivations);
     Dispatch([&] { SendMessageA(Key.first, message, Key.second, static_cast<LPARAM>(mouse)); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/ansi_string.h"
 #include "ui/shell_api.h"
 #include "ui/tray_hosts.h"
 
@@ -61,21 +62,26 @@ private:
     using TKey = std::pair<HWND, UINT>;
     enum class TKind { Unknown, StatusNotifier, XEmbed };
 
-    // What an icon should show, as the calls left it.
+    // What an icon should show, as the calls left it. Its picture's pixels
+    // belong to it alone (Qt's shared image data counts its users in ways
+    // ThreadSanitizer cannot follow), so it is copied when it changes hands
+    // between threads; the tip is CP932 bytes until the GUI thread shows it.
     struct TWanted {
         QImage Picture;
-        QString Tip;
+        AnsiString Tip;
         bool HasCallback = false;
         UINT CallbackMessage = 0;
+
+        TWanted CopyForGui() const;
     };
     // The fields of one call that change what an icon shows, copied at the call.
     struct TIncoming {
         explicit TIncoming(const NOTIFYICONDATAA& Data);
-        void ApplyTo(TWanted& Wanted) const;
+        void ApplyTo(TWanted& Wanted);
 
         UINT Flags;
         QImage Picture;
-        QString Tip;
+        AnsiString Tip;
         UINT CallbackMessage;
     };
     struct TTrayIcon {
@@ -117,6 +123,5 @@ private:
     TTrayHosts FSeen;
     TKind FKind = TKind::Unknown;
     bool FAddWaited = false;
-    int FActivations = 0;
     bool FRefreshing = false;
 };

@@ -4,13 +4,16 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 
 namespace {
 
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString HostProperty = QStringLiteral("IsStatusNotifierHostRegistered");
 // Generous for a local bus; a watcher that does not answer must not freeze the program.
 constexpr int WatcherTimeoutMs = 1000;
 
@@ -43,10 +46,25 @@ public:
     }
 
 private:
+    // As Qt asks: through the watcher's introspection data, so a property
+    // missing there counts as false.
     bool AskWatcherForHost() {
-        QDBusInterface watcher(FWatcher, WatcherPath, WatcherService, FBus);
-        watcher.setTimeout(WatcherTimeoutMs);
-        return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+        QDBusReply<QString> introspection = Ask(
+            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+        if (!introspection.isValid() || !introspection.value().contains(HostProperty))
+            return false;
+        QDBusReply<QDBusVariant> registered = Ask(QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                  QStringLiteral("Get"), HostProperty);
+        return registered.isValid() && registered.value().variant().toBool();
+    }
+
+    QDBusMessage Ask(const QString& Interface, const QString& Method,
+                     const QString& Property = {}) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(FWatcher, WatcherPath, Interface, Method);
+        if (!Property.isEmpty())
+            call << WatcherService << Property;
+        return FBus.call(call, QDBus::Block, WatcherTimeoutMs);
     }
 
     QDBusConnection FBus;

@@ -128,6 +128,18 @@ class XEmbedTrayTest(TrayTestCase):
             with self.subTest(button=button):
                 self.assertEqual(self.press(icon, button, probe, lparam),
                                  (CALLBACK_MESSAGE, ICON_ID, lparam))
+        self.assertEqual(probe.quit(), 0)
+
+    def test_a_press_handler_may_delete_the_icon_it_was_pressed_on(self):
+        probe = self.start_probe()
+        self.assertTrue(probe.add(ICON_ID, "red"))
+        icon = self.wait_tray_icon(RED)
+        probe.command(f"deleteonpress {ICON_ID}")
+        start = probe.mark()
+        self.press(icon, 1, probe, WM_LBUTTONDOWN)
+        self.assertEqual(probe.wait_answer("delete", ICON_ID, start), (True, 0))
+        self.wait_no_tray_icon()
+        self.assertEqual(probe.quit(), 0)
 
     def test_double_click_comes_back_as_button_down_then_double_click(self):
         probe = self.start_probe()
@@ -193,6 +205,19 @@ class StatusNotifierTrayTest(TrayTestCase):
                 host.press(kind, item)
                 self.assertEqual(probe.wait_message(lparam, start)[0],
                                  (CALLBACK_MESSAGE, ICON_ID, lparam))
+        self.assertEqual(probe.quit(), 0)
+
+    def test_an_activation_handler_may_delete_the_item(self):
+        host = self.start_host()
+        probe = self.start_probe()
+        self.assertTrue(probe.add(ICON_ID, "red"))
+        item, _ = host.wait_item(lambda item: item["pixmaps"], "the item")
+        probe.command(f"deleteonpress {ICON_ID}")
+        start = probe.mark()
+        host.press("activate", item)
+        self.assertEqual(probe.wait_answer("delete", ICON_ID, start), (True, 0))
+        host.wait_no_items()
+        self.assertEqual(probe.quit(), 0)
 
     def test_item_moves_to_a_watcher_that_replaces_the_old_one(self):
         host = self.start_host()

@@ -41,6 +41,11 @@ class TrayProbe:
         self.process.end()
         self.pipe.close()
 
+    def quit(self):
+        """Asks it to end as a program does, its icons still in the tray; returns its exit status."""
+        self.pipe.write_line("quit")
+        return self.process.wait_exit(ANSWER_TIMEOUT)
+
     def command(self, line, timeout=ANSWER_TIMEOUT):
         """Sends a command and returns its answer: (accepted, milliseconds taken)."""
         start = self.mark()

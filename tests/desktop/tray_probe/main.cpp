@@ -9,6 +9,8 @@
 //   animate ID COUNT        COUNT modifies from a worker thread, 20 ms apart,
 //                           the picture alternating between two colours;
 //                           "animated ID OKCOUNT" when done
+//   deleteonpress ID        the next callback for ID deletes it from inside
+//                           the handler, answered "delete ID ok|refused 0"
 //   quit                    (so does the end of stdin)
 // COLOUR is anything QColor reads ("red", "#00ff00").
 
@@ -45,14 +47,23 @@ void Say(const std::string& Line) {
     std::fflush(stdout);
 }
 
+bool Call(std::uint32_t Message, UINT ID, const QColor& Colour, const QString& Tip);
+
 struct TProbeWindow : HWND__ {
     void WndProc(TMessage& Message) override {
         Say("message " + std::to_string(Message.Msg) + " " + std::to_string(Message.WParam) + " " +
             std::to_string(Message.LParam));
         Message.Result = 0;
+        if (Message.WParam == DeleteOnPress) {
+            DeleteOnPress = 0;
+            bool ok = Call(NIM_DELETE, static_cast<UINT>(Message.WParam), Qt::black, {});
+            Say("delete " + std::to_string(Message.WParam) + (ok ? " ok 0" : " refused 0"));
+        }
     }
     QWidget* Window() const override { return nullptr; }
     bool Show(int) override { return false; }
+
+    WPARAM DeleteOnPress = 0;
 };
 
 TProbeWindow CallbackWindow;
@@ -96,6 +107,9 @@ public:
         else if (command == "animate") {
             Animate(id, words.value(2).toInt());
             return;
+        } else if (command == "deleteonpress") {
+            CallbackWindow.DeleteOnPress = id;
+            ok = true;
         } else if (command == "quit") {
             QApplication::quit();
             return;
