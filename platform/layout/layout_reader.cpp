@@ -1,6 +1,7 @@
 #include "layout/layout_reader.h"
 
 #include "base/exception.h"
+#include "text/code_page.h"
 
 #include <cctype>
 #include <cstdint>
@@ -174,11 +175,15 @@ private:
             char c = FText[FPos++];
             if (c == '\'') {
                 if (Peek() != '\'')
-                    return text;
+                    break;
                 ++FPos;
             }
             text.push_back(c);
         }
+        // Strings become CP932 text: one that cannot is a fault of the file.
+        if (std::string fault = Cp932EncodingFault(text); !fault.empty())
+            Fail("string: " + fault);
+        return text;
     }
 
     long long ParseInteger() {

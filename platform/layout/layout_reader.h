@@ -16,9 +16,9 @@
 //     end
 //   end
 //
-// Strings are single-quoted UTF-8 ('' stands for one quote). Values are
-// integers, strings, identifiers (True, clBtnFace, Button1Click), sets in
-// brackets and string lists in parentheses.
+// Strings are single-quoted UTF-8 ('' stands for one quote) of characters
+// that CP932 has. Values are integers, strings, identifiers (True, clBtnFace,
+// Button1Click), sets in brackets and string lists in parentheses.
 
 struct TLayoutValue {
     enum class TKind { Integer, String, Identifier, Set, StringList };

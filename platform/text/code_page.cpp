@@ -4,6 +4,7 @@
 #include "text/utf8.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -24,6 +25,26 @@ Cp932Char CharAt(std::string_view text, std::size_t at) {
 }
 
 } // namespace
+
+std::string Cp932EncodingFault(std::string_view utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end) {
+        utf8::Decoded d = utf8::Decode(p, end);
+        char text[40];
+        if (d.kind != utf8::Sequence::Valid) {
+            std::snprintf(text, sizeof text, "not valid UTF-8 (byte 0x%02X)", *p);
+            return text;
+        }
+        if (cp932::UnicodeToCode(d.codePoint) == cp932::kNone) {
+            std::snprintf(text, sizeof text, "U+%04X has no CP932 form",
+                          static_cast<unsigned>(d.codePoint));
+            return text;
+        }
+        p += d.length;
+    }
+    return {};
+}
 
 bool IsLeadByte(char byte) {
     return cp932::kLeadSlot[static_cast<unsigned char>(byte)] != 0;

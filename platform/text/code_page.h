@@ -15,6 +15,11 @@
 // stops as soon as that many bytes exist, so huge inputs cost only the limit.
 AnsiString AnsiFromUtf8(std::string_view utf8, std::size_t limit = std::string::npos);
 
+// Empty when `utf8` is well-formed and every character in it has a CP932 form,
+// so that AnsiFromUtf8 encodes it without a "?"; otherwise the first fault, as
+// "not valid UTF-8 (byte 0xFF)" or "U+00E9 has no CP932 form".
+std::string Cp932EncodingFault(std::string_view utf8);
+
 // True when `byte` starts two-byte characters of the code page.
 bool IsLeadByte(char byte);
 

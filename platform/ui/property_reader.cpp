@@ -3,6 +3,17 @@
 #include "base/exception.h"
 #include "text/code_page.h"
 
+namespace {
+
+// A layout string that CP932 cannot hold fails loading; it never turns into "?".
+AnsiString ExactAnsi(const TPropertyReader& Reader, const std::string& Utf8) {
+    if (std::string fault = Cp932EncodingFault(Utf8); !fault.empty())
+        Reader.Fail("string: " + fault);
+    return AnsiFromUtf8(Utf8);
+}
+
+} // namespace
+
 void TPropertyReader::Fail(const std::string& What) const {
     throw ELayoutError(FBinder.Where(FProperty.Line) + ": " + What);
 }
@@ -32,7 +43,7 @@ bool TPropertyReader::Boolean() const {
 
 AnsiString TPropertyReader::String() const {
     ExpectKind(TLayoutValue::TKind::String, "a string");
-    return AnsiFromUtf8(FProperty.Value.Text);
+    return ExactAnsi(*this, FProperty.Value.Text);
 }
 
 std::string TPropertyReader::Identifier() const {
@@ -49,7 +60,7 @@ std::vector<AnsiString> TPropertyReader::Strings() const {
     ExpectKind(TLayoutValue::TKind::StringList, "a list of strings");
     std::vector<AnsiString> result;
     for (const std::string& item : FProperty.Value.Items)
-        result.push_back(AnsiFromUtf8(item));
+        result.push_back(ExactAnsi(*this, item));
     return result;
 }
 

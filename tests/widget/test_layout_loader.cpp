@@ -6,6 +6,7 @@
 #include "ui/property_reader.h"
 #include "ui/std_ctrls.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -141,7 +142,43 @@ INSTANTIATE_TEST_SUITE_P(
         TBrokenCase{"object F: TProbeForm\n  Font.Color = clPlaid\nend",
                     "probe.layout:2: unknown colour"},
         TBrokenCase{"object F: TProbeForm\n  object M: TMenuItem\n    ShortCut = 70000\n  end\nend",
-                    "probe.layout:3: shortcut out of range"}));
+                    "probe.layout:3: shortcut out of range"},
+        TBrokenCase{"object F: TProbeForm\n  object E: TEdit\n    Text = 'caf\xC3\xA9'\n  end\nend",
+                    "probe.layout:3: string: U+00E9 has no CP932 form"}));
+
+// Properties made in code, not read from a file, meet the same rule for strings.
+class TFixedBinder : public TLayoutBinder {
+public:
+    TNotifyEvent FindEvent(const std::string&) override { return {}; }
+    void DeferReference(const std::string&, int, std::function<void(TComponent*)>) override {}
+    std::string Where(int Line) const override { return "made.layout:" + std::to_string(Line); }
+};
+
+TLayoutProperty MadeProperty(int Line, TLayoutValue::TKind Kind, std::vector<std::string> Texts) {
+    TLayoutProperty property;
+    property.Name = "Made";
+    property.Line = Line;
+    property.Value.Kind = Kind;
+    if (Kind == TLayoutValue::TKind::String)
+        property.Value.Text = Texts.at(0);
+    else
+        property.Value.Items = std::move(Texts);
+    return property;
+}
+
+TEST(PropertyReader, StringsCp932CannotHoldFailNamingTheLine) {
+    TFixedBinder binder;
+    const TLayoutProperty text = MadeProperty(7, TLayoutValue::TKind::String, {"caf\xC3\xA9"});
+    EXPECT_THAT([&] { TPropertyReader(text, binder).String(); },
+                testing::ThrowsMessage<ELayoutError>(
+                    testing::StrEq("made.layout:7: string: U+00E9 has no CP932 form")));
+    const TLayoutProperty items = MadeProperty(9, TLayoutValue::TKind::StringList, {"ok", "\xFF"});
+    EXPECT_THAT([&] { TPropertyReader(items, binder).Strings(); },
+                testing::ThrowsMessage<ELayoutError>(
+                    testing::StrEq("made.layout:9: string: not valid UTF-8 (byte 0xFF)")));
+    const TLayoutProperty good = MadeProperty(1, TLayoutValue::TKind::String, {"あ"});
+    EXPECT_EQ(TPropertyReader(good, binder).String(), "\x82\xA0");
+}
 
 TEST_F(LayoutLoaderTest, AFailedLoadLeavesAFormThatFreesWhatItMade) {
     EXPECT_THROW(Load("object F: TProbeForm\n"

@@ -83,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "broken.layout:2: expected a string or ')' in a string list"},
         TBrokenLayout{"object A: B\n  X = ?\nend", "broken.layout:2: expected a value"},
         TBrokenLayout{"object A: B\nend\nend", "broken.layout:3: text after the final 'end'"},
-        TBrokenLayout{"object A: 5\nend", "broken.layout:1: expected a class name"}));
+        TBrokenLayout{"object A: 5\nend", "broken.layout:1: expected a class name"},
+        // Strings must become CP932 text whole, never with a "?" in them.
+        TBrokenLayout{"object A: B\n  S = 'caf\xC3'\nend",
+                      "broken.layout:2: string: not valid UTF-8 (byte 0xC3)"},
+        TBrokenLayout{"object A: B\n  S = 'caf\xC3\xA9'\nend",
+                      "broken.layout:2: string: U+00E9 has no CP932 form"},
+        TBrokenLayout{"object A: B\n  L = (\n    'ok'\n    '\xF0\x9F\x98\x80')\nend",
+                      "broken.layout:4: string: U+1F600 has no CP932 form"}));
 
 TEST(LayoutReader, RefusesHostileNestingWithoutExhaustingTheStack) {
     std::string text;

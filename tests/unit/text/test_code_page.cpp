@@ -123,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xC3\xA9",
                                "??"}));
 
+TEST(CodePage, EncodingFaultNamesTheFirstThingCp932CannotHold) {
+    EXPECT_EQ(Cp932EncodingFault(""), "");
+    EXPECT_EQ(Cp932EncodingFault("aあ漢ｱ①\xC2\xA5"), ""); // U+00A5 has a one-way form
+    EXPECT_EQ(Cp932EncodingFault("a\xED\xA0\x80"), "not valid UTF-8 (byte 0xED)");
+    EXPECT_EQ(Cp932EncodingFault("\xC3\xA9\xFF"), "U+00E9 has no CP932 form");
+    EXPECT_EQ(Cp932EncodingFault("\xE3\x81"), "not valid UTF-8 (byte 0xE3)");
+}
+
 TEST(CodePage, LimitCutsBytesNotCharacters) {
     EXPECT_EQ(AnsiFromUtf8("あい", 3), "\x82\xA0\x82");
     EXPECT_EQ(AnsiFromUtf8("あい", 4), "\x82\xA0\x82\xA2");
