@@ -76,6 +76,9 @@ TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TTrayIcon::~TTrayIcon() {
+    // A click wait can end while the animator is waited for: it must not find this icon.
+    if (CallbackWindow)
+        CallbackWindow->IconGone(this);
     // The animator reads this icon's fields, so it ends first whatever the mode.
     if (FAnimator) {
         FAnimator.reset();
@@ -89,8 +92,6 @@ TTrayIcon::~TTrayIcon() {
     if (int index = TrayIconList->IndexOf(IDText(FTrayID)); index >= 0)
         TrayIconList->Delete(index);
     FIcon.reset();
-    if (CallbackWindow)
-        CallbackWindow->IconGone(this);
 }
 
 void TTrayIcon::FillNotifyData(HICON Picture) {
