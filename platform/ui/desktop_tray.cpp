@@ -96,7 +96,7 @@ bool TDesktopTray::Present() const {
 
 TDesktopTray::TIncoming::TIncoming(const NOTIFYICONDATAA& Data)
     : Flags(Data.uFlags), CallbackMessage(Data.uCallbackMessage) {
-    if (Flags & NIF_ICON && Data.hIcon)
+    if ((Flags & NIF_ICON) && Data.hIcon)
         Picture = Data.hIcon->Image.copy();
     if (Flags & NIF_TIP)
         Tip.assign(Data.szTip, strnlen(Data.szTip, sizeof Data.szTip));
@@ -235,15 +235,12 @@ void TDesktopTray::Drop(const TKey& Key) {
     icon->deleteLater();
 }
 
-void TDesktopTray::ForEachWanted(const std::function<void(const TKey&)>& Action) {
+std::vector<TDesktopTray::TKey> TDesktopTray::WantedKeys() const {
+    std::lock_guard lock(FLock);
     std::vector<TKey> keys;
-    {
-        std::lock_guard lock(FLock);
-        for (const auto& [key, wanted] : FWanted)
-            keys.push_back(key);
-    }
-    for (const TKey& key : keys)
-        Action(key);
+    for (const auto& [key, wanted] : FWanted)
+        keys.push_back(key);
+    return keys;
 }
 
 void TDesktopTray::Refresh() {
@@ -266,7 +263,8 @@ void TDesktopTray::Refresh() {
             shown.push_back(key);
         for (const TKey& key : shown)
             Drop(key);
-        ForEachWanted([this](const TKey& Key) { Sync(Key); });
+        for (const TKey& key : WantedKeys())
+            Sync(key);
     }
     FRefreshing = false;
     if (present != wasPresent)

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,10 +14,10 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 class QObject;
 class QSystemTrayIcon;
-class QTimer;
 class TThreadWake;
 
 // The desktop's notification area: one QSystemTrayIcon per (window, ID).
@@ -106,7 +105,7 @@ private:
     bool SameHost(const TTrayHosts& A, const TTrayHosts& B) const;
     void WaitForHost();
     void Activated(const TKey& Key, int Reason);
-    void ForEachWanted(const std::function<void(const TKey&)>& Action);
+    std::vector<TKey> WantedKeys() const;
 
     const std::thread::id FGuiThread;
     std::unique_ptr<TTrayHostSource> FHosts;
