@@ -53,7 +53,9 @@ public:
     };
     std::optional<TShownIcon> Shown(HWND Window, UINT ID) const;
 
-    // How often the hosts are looked at, and the first add's wait for one.
+    // How often the hosts are looked at, and the first add's wait for one
+    // (a panel often starts a moment after the programs of a session); the
+    // environment variable VELNOR_TRAY_WAIT_MS sets another wait.
     static constexpr int LookIntervalMs = 500;
     static constexpr int DefaultAddWaitMs = 10000;
 
