@@ -5,6 +5,7 @@
 #include "text/code_page.h"
 #include "ui/application.h"
 #include "ui/messages.h"
+#include "ui/shell_api.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ void TForm1::FormCreate(TObject*) {
 
     Application->OnMinimize = OnResize;
     Application->OnRestore = OnResize;
+    TrayIcon->StartAnimation(false);
+    TrayIcon->SetVisible(true);
+    SetNotificationAreaWatch([this](bool Present) { NotificationAreaChanged(Present); });
 
     ApplySwitches(this);
 

@@ -97,4 +97,6 @@ void TForm1::Loaded() {
     BindField(RadioGroup1, "RadioGroup1");
     BindField(RadioGroup2, "RadioGroup2");
     BindField(RadioGroup3, "RadioGroup3");
+    BindField(TrayIcon, "TrayIcon");
+    BindField(ImageList1, "ImageList1");
 }

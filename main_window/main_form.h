@@ -1,6 +1,8 @@
 #pragma once
 
+#include "tray_icon/tray_icon.h"
 #include "ui/forms.h"
+#include "ui/img_list.h"
 #include "ui/menus.h"
 #include "ui/mouse_events.h"
 #include "ui/std_ctrls.h"
@@ -52,6 +54,8 @@ public:
     TRadioGroup* RadioGroup1 = nullptr;
     TRadioGroup* RadioGroup2 = nullptr;
     TRadioGroup* RadioGroup3 = nullptr;
+    TTrayIcon* TrayIcon = nullptr;
+    TImageList* ImageList1 = nullptr;
 
     void Button1Click(TObject* Sender);
     void ToClipClick(TObject* Sender);
@@ -78,9 +82,12 @@ public:
     void Button2Click(TObject* Sender);
     void Button3Click(TObject* Sender);
     void TrayIconMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The tray icon is the only way back from the tray: with the notification
+    // area gone, the window comes back by itself.
+    void NotificationAreaChanged(bool Present);
 
     TNotifyEvent MethodAddress(const std::string& Name) override;
-    TMouseEvent MouseMethodAddress(const std::string& Name);
+    TMouseEvent MouseMethodAddress(const std::string& Name) override;
     void Loaded() override;
 };
 

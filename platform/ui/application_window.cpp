@@ -1,25 +1,22 @@
 #include "ui/application_window.h"
 
 #include "base/dispatch.h"
+#include "ui/controls.h"
 #include "x11/x11_desktop.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QWindowStateChangeEvent>
 
 namespace {
 
+// The program's forms and its dialogs (message boxes); not the toolkit's
+// own top-level widgets, such as a tray icon's window, nor menus.
 bool IsProgramWindow(QWidget* Widget) {
-    if (!Widget->isWindow())
+    if (!Widget->isWindow() || Widget->windowType() == Qt::Popup)
         return false;
-    switch (Widget->windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Tool:
-        return true;
-    default: // menus, tool tips and the like are not managed windows
-        return false;
-    }
+    return qobject_cast<QDialog*>(Widget) || TControl::FromWidget(Widget);
 }
 
 } // namespace

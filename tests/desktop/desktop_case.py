@@ -20,10 +20,12 @@ def artifacts_dir():
 
 class DesktopTestCase(unittest.TestCase):
     session = None
+    # Whether the desktop starts with tint2, the task bar and XEmbed tray.
+    with_tray = True
 
     @classmethod
     def setUpClass(cls):
-        session = XSession()
+        session = XSession(tray=cls.with_tray)
         session.start()
         cls.session = session
         cls.addClassCleanup(session.stop)
