@@ -47,6 +47,7 @@ def main():
     parser.add_argument("--minutes", type=float, default=10.0)
     parser.add_argument("program")
     options = parser.parse_args()
+    options.program = os.path.abspath(options.program)
 
     with XSession() as session:
         app = AppUnderTest(session, options.program)
