@@ -266,6 +266,12 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
         capacity, final);
 }
 
+MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source, char* dest,
+                              std::size_t capacity, bool final) {
+    return RunCp932<true>(TableFor(rules), Bytes(source), source.size(),
+                          reinterpret_cast<unsigned char*>(dest), capacity, final);
+}
+
 std::size_t MappedCp932Size(const MappingRules& rules, std::string_view source) {
     return RunCp932<false>(TableFor(rules), Bytes(source), source.size(), nullptr, 0, true).written;
 }
@@ -277,4 +283,10 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
         return RunUtf8(TableFor(rules), Bytes(source), source.size(), out, capacity, final);
     return MapInBlocks<8, kUtf8BlockResult, MapUtf8Block, RunUtf8>(
         TableFor(rules), Bytes(source), source.size(), out, capacity, final);
+}
+
+MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,
+                             std::size_t capacity, bool final) {
+    return RunUtf8(TableFor(rules), Bytes(source), source.size(),
+                   reinterpret_cast<unsigned char*>(dest), capacity, final);
 }

@@ -40,9 +40,18 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
 // The number of bytes MapCp932 would write for the whole source.
 std::size_t MappedCp932Size(const MappingRules& rules, std::string_view source);
 
+// MapCp932 one character at a time, without the block fast path: the plain
+// reference that the fast path must match byte for byte.
+MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source, char* dest,
+                              std::size_t capacity, bool final = true);
+
 // The same rules on UTF-8 text: characters of CP932 are mapped as above;
 // every other character, and every byte that is not well-formed UTF-8, is
 // copied unchanged. With `final` false a character cut off by the end is
 // left for the next call as well.
 MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
                     std::size_t capacity, bool final = true);
+
+// MapUtf8 one character at a time, as MapCp932Reference.
+MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,
+                             std::size_t capacity, bool final = true);

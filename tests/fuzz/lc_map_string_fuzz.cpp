@@ -1,10 +1,12 @@
 // Random bytes through the mapping service with any flag set and any
 // capacity: it must not crash, must write nothing past the capacity or past
-// its own result, must agree with itself, and must map a text cut in two
-// pieces exactly as the whole.
+// its own result, must agree with itself, must give byte for byte what the
+// plain one-character-at-a-time reference gives, and must map a text cut in
+// two pieces exactly as the whole.
 #include "text/lc_map_string.h"
 #include "text/text_mapping.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,24 @@ int MapOnce(DWORD flags, const char* source, int size, int capacity, std::vector
     return n;
 }
 
+using Mapper = MappingStep (*)(const MappingRules&, std::string_view, char*, std::size_t, bool);
+
+// The fast path and the reference into heap blocks of exactly `capacity`
+// bytes (one for 0), so that a write past it shows: the same step and the
+// same bytes.
+void RequireSameAsReference(Mapper fast, Mapper reference, const MappingRules& rules,
+                            std::string_view text, std::size_t capacity, bool final) {
+    std::unique_ptr<char[]> fastOut(new char[std::max<std::size_t>(capacity, 1)]);
+    std::unique_ptr<char[]> referenceOut(new char[std::max<std::size_t>(capacity, 1)]);
+    MappingStep got = fast(rules, text, fastOut.get(), capacity, final);
+    MappingStep expected = reference(rules, text, referenceOut.get(), capacity, final);
+    Require(got.consumed == expected.consumed && got.written == expected.written &&
+                got.fits == expected.fits,
+            "the fast path stops elsewhere than the reference");
+    Require(std::memcmp(fastOut.get(), referenceOut.get(), got.written) == 0,
+            "the fast path writes other bytes than the reference");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,12 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(needed > capacity, "failed although the result fits");
     }
 
+    MappingRules rules{static_cast<WidthMapping>(data[1] % 3),
+                       static_cast<KanaMapping>(data[2] % 3),
+                       static_cast<CaseMapping>(data[3] % 3)};
+    std::string_view text(source.data(), source.size());
+    for (std::size_t room : {static_cast<std::size_t>(capacity), text.size() * 3 + 8}) {
+        for (bool final : {true, false}) {
+            RequireSameAsReference(MapCp932, MapCp932Reference, rules, text, room, final);
+            RequireSameAsReference(MapUtf8, MapUtf8Reference, rules, text, room, final);
+        }
+    }
+
     if (needed > 0) {
         // The same text in two pieces, through the engine underneath.
-        MappingRules rules{static_cast<WidthMapping>(data[1] % 3),
-                           static_cast<KanaMapping>(data[2] % 3),
-                           static_cast<CaseMapping>(data[3] % 3)};
-        std::string_view text(source.data(), source.size());
         std::size_t cut = data[1] % (text.size() + 1);
         std::vector<char> whole(text.size() * 3 + 1), pieces(text.size() * 3 + 1);
         MappingStep all = MapCp932(rules, text, whole.data(), whole.size());

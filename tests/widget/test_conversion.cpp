@@ -54,14 +54,13 @@ TEST_F(ConversionTest, OnlyTheFirst1024BytesAreMapped) {
     EXPECT_EQ(Form->Edit1->Text().size(), 1025u);
 }
 
-TEST_F(ConversionTest, ALeadByteCutAt1024DoesNotSwallowTheResult) {
+// The cut leaves the lead byte of あ alone at the end of the source, and the
+// mapping copies a lone lead byte at the end as it is.
+TEST_F(ConversionTest, ALeadByteCutAt1024IsMappedAsItStands) {
     Form->RadioGroup1->SetItemIndex(2);
     Form->Edit1->SetText(AnsiString(1023, 'a') + Sjis("あ"));
     Press(Qt::Key_Return);
-    AnsiString result = Form->Edit2->Text();
-    ASSERT_GE(result.size(), 1023u);
-    EXPECT_EQ(result.substr(0, 1023), AnsiString(1023, 'a'));
-    EXPECT_LE(result.size(), 1024u);
+    EXPECT_EQ(Form->Edit2->Text(), AnsiString(1023, 'a') + "\x82");
 }
 
 TEST_F(ConversionTest, WideningFillsTheDestinationExactly) {

@@ -106,16 +106,16 @@ struct TBrokenCase {
     const char* Message;
 };
 
+void PrintTo(const TBrokenCase& c, std::ostream* os) {
+    *os << c.Message;
+}
+
 class BrokenLayoutLoadTest : public LayoutLoaderTest,
                              public testing::WithParamInterface<TBrokenCase> {};
 
 TEST_P(BrokenLayoutLoadTest, FailsNamingFileAndLine) {
-    try {
-        Load(GetParam().Text);
-        FAIL() << "no error for: " << GetParam().Text;
-    } catch (const ELayoutError& E) {
-        EXPECT_EQ(E.Message(), GetParam().Message);
-    }
+    EXPECT_THAT([this] { Load(GetParam().Text); },
+                testing::ThrowsMessage<ELayoutError>(testing::StrEq(GetParam().Message)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

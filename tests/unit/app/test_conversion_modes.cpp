@@ -9,6 +9,10 @@ struct FlagCase {
     DWORD flags;
 };
 
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << "width " << c.width << ", kana " << c.kana << ", case " << c.letterCase;
+}
+
 class OptionGroups : public testing::TestWithParam<FlagCase> {};
 
 TEST_P(OptionGroups, ChooseTheirFlags) {

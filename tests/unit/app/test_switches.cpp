@@ -1,3 +1,4 @@
+#include "../case_name.h"
 #include "app/switches.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@ struct TSwitchCase {
     const char* Argument;
     std::optional<TSwitchEffect> Expected;
 };
+
+void PrintTo(const TSwitchCase& c, std::ostream* os) {
+    *os << Quoted(c.Argument);
+}
 
 class SwitchEffectTest : public testing::TestWithParam<TSwitchCase> {};
 

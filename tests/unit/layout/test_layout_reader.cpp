@@ -1,6 +1,8 @@
+#include "../case_name.h"
 #include "base/exception.h"
 #include "layout/layout_reader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,15 +57,15 @@ struct TBrokenLayout {
     const char* Message; // the whole message: file, line and what is wrong
 };
 
+void PrintTo(const TBrokenLayout& c, std::ostream* os) {
+    *os << Quoted(c.Text);
+}
+
 class BrokenLayoutTest : public testing::TestWithParam<TBrokenLayout> {};
 
 TEST_P(BrokenLayoutTest, FailsNamingFileAndLine) {
-    try {
-        ReadLayout(GetParam().Text, "broken.layout");
-        FAIL() << "no error for: " << GetParam().Text;
-    } catch (const ELayoutError& E) {
-        EXPECT_EQ(E.Message(), GetParam().Message);
-    }
+    EXPECT_THAT([] { ReadLayout(GetParam().Text, "broken.layout"); },
+                testing::ThrowsMessage<ELayoutError>(testing::StrEq(GetParam().Message)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,13 @@
+#include "../case_name.h"
 #include "locale/date_time_format.h"
 #include "text/code_page.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -36,11 +39,22 @@ std::string ShortDate(std::string_view utf8Pattern, year_month_day date,
     return ShortDate(s, date);
 }
 
+std::string DateName(year_month_day date) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
 struct PatternCase {
     const char* Pattern;
     year_month_day Date;
     const char* Expected;
 };
+
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << Quoted(c.Pattern) << " on " << DateName(c.Date);
+}
 
 class ShortDatePattern : public testing::TestWithParam<PatternCase> {};
 
@@ -162,6 +176,10 @@ struct EraCase {
     const char* Expected;
 };
 
+void PrintTo(const EraCase& c, std::ostream* os) {
+    *os << DateName(c.Date);
+}
+
 class JapaneseEra : public testing::TestWithParam<EraCase> {};
 
 TEST_P(JapaneseEra, NameAndYearOfTheEra) {
@@ -221,6 +239,26 @@ struct ClockCase {
     seconds Time;
     const char* Expected;
 };
+
+void PrintTo(const ClockCase& c, std::ostream* os) {
+    auto setting = [os](const char* name, std::optional<int> value) {
+        *os << name << ' ';
+        if (value)
+            *os << *value;
+        else
+            *os << "unread";
+        *os << ", ";
+    };
+    setting("zero", c.LeadingZero);
+    setting("clock", c.Clock);
+    setting("marker", c.MarkerPosition);
+    const long long count = c.Time.count();
+    const long long magnitude = count < 0 ? -count : count;
+    char time[32];
+    std::snprintf(time, sizeof time, "%s%lld:%02lld:%02lld", count < 0 ? "-" : "", magnitude / 3600,
+                  magnitude / 60 % 60, magnitude % 60);
+    *os << "at " << time;
+}
 
 class LongTime : public testing::TestWithParam<ClockCase> {};
 

@@ -1,3 +1,4 @@
+#include "../case_name.h"
 #include "locale/date_time_format.h"
 #include "locale/format_settings.h"
 #include "locale/posix_time_format.h"
@@ -24,6 +25,10 @@ struct DateFormatCase {
     std::optional<std::string> Pattern;
     std::optional<std::string> Separator;
 };
+
+void PrintTo(const DateFormatCase& c, std::ostream* os) {
+    *os << "D_FMT " << Quoted(Utf8FromWide(c.DFmt));
+}
 
 class DateFormatFromPosix : public testing::TestWithParam<DateFormatCase> {};
 
@@ -94,6 +99,11 @@ struct ClockFormatCase {
     TClockFromPosix Expected;
 };
 
+void PrintTo(const ClockFormatCase& c, std::ostream* os) {
+    *os << "T_FMT " << Quoted(Utf8FromWide(c.TFmt)) << ", T_FMT_AMPM "
+        << Quoted(Utf8FromWide(c.TFmtAmPm));
+}
+
 class ClockFromPosixFormats : public testing::TestWithParam<ClockFormatCase> {};
 
 TEST_P(ClockFromPosixFormats, GiveTheClockSettings) {
@@ -145,7 +155,7 @@ TEST(FormatSettingsOfLocale, C) {
 }
 
 TEST(FormatSettingsOfLocale, JapaneseConventions) {
-    ExpectLocaleInstalled("ja_JP.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(ExpectLocaleInstalled("ja_JP.UTF-8"));
     TFormatSettings s = FormatSettingsOfLocale("ja_JP.UTF-8");
     EXPECT_EQ(s.ShortDateFormat, "yyyy/MM/dd");
     EXPECT_EQ(s.DateSeparator, "/");
@@ -168,7 +178,7 @@ TEST(FormatSettingsOfLocale, JapaneseConventions) {
 }
 
 TEST(FormatSettingsOfLocale, AmericanEnglish) {
-    ExpectLocaleInstalled("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(ExpectLocaleInstalled("en_US.UTF-8"));
     TFormatSettings s = FormatSettingsOfLocale("en_US.UTF-8");
     EXPECT_EQ(s.ShortDateFormat, "MM/dd/yyyy");
     EXPECT_EQ(s.DateSeparator, "/");
@@ -219,8 +229,8 @@ private:
 };
 
 TEST_F(ReadFormatSettingsFromEnvironment, EveryCallReadsLcTimeAgain) {
-    ExpectLocaleInstalled("ja_JP.UTF-8");
-    ExpectLocaleInstalled("en_US.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(ExpectLocaleInstalled("ja_JP.UTF-8"));
+    ASSERT_NO_FATAL_FAILURE(ExpectLocaleInstalled("en_US.UTF-8"));
     setenv("LC_TIME", "ja_JP.UTF-8", 1);
     EXPECT_EQ(FormatLongTime(ReadFormatSettings(), 13h), "13:00:00");
     setenv("LC_TIME", "en_US.UTF-8", 1);

@@ -1,3 +1,4 @@
+#include "../case_name.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
 
@@ -97,6 +98,10 @@ struct BrokenUtf8 {
     const char* utf8;
     const char* ansi;
 };
+
+void PrintTo(const BrokenUtf8& c, std::ostream* os) {
+    *os << Quoted(c.utf8);
+}
 
 class AnsiFromBrokenUtf8 : public testing::TestWithParam<BrokenUtf8> {};
 

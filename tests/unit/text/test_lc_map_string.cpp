@@ -1,3 +1,4 @@
+#include "../case_name.h"
 #include "text/code_page.h"
 #include "text/lc_map_string.h"
 
@@ -52,7 +53,7 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-    *os << "flags 0x" << std::hex << c.flags << " \"" << c.source << "\"";
+    *os << "flags 0x" << std::hex << c.flags << " " << Quoted(c.source);
 }
 
 class MappingRule : public testing::TestWithParam<Case> {};
@@ -126,6 +127,10 @@ struct ByteCase {
     std::string expected;
 };
 
+void PrintTo(const ByteCase& c, std::ostream* os) {
+    *os << "flags 0x" << std::hex << c.flags << " " << HexBytes(c.source);
+}
+
 class MappingBytes : public testing::TestWithParam<ByteCase> {};
 
 TEST_P(MappingBytes, KeepsCodesAndBrokenBytes) {
@@ -177,7 +182,12 @@ struct CapacityCase {
 };
 
 void PrintTo(const CapacityCase& c, std::ostream* os) {
-    *os << c.source.size() << " bytes into " << c.capacity;
+    *os << "flags 0x" << std::hex << c.flags << std::dec << " ";
+    if (c.source.size() <= 8)
+        *os << HexBytes(c.source);
+    else
+        *os << c.source.size() << " bytes";
+    *os << " into " << c.capacity;
 }
 
 class Capacity : public testing::TestWithParam<CapacityCase> {};

@@ -1,3 +1,4 @@
+#include "../case_name.h"
 #include "text/code_page.h"
 #include "text/text_mapping.h"
 
@@ -58,6 +59,10 @@ struct OptionCase {
     const char* output;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << Quoted(c.arguments) << " on " << Quoted(c.input);
+}
+
 class ConvertOptions : public VelnorConvert, public testing::WithParamInterface<OptionCase> {};
 
 TEST_P(ConvertOptions, MapLikeTheWindow) {
@@ -96,6 +101,10 @@ struct ErrorCase {
     const char* arguments;
     const char* message;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << Quoted(c.arguments);
+}
 
 class ConvertErrors : public VelnorConvert, public testing::WithParamInterface<ErrorCase> {};
 
