@@ -88,12 +88,13 @@ class PopupMenuTest(VelnorTestCase):
         app = self.start_velnor("/2")
         self.type("abc")
         field = x_window.client_rect(self.session, app.window)
+        # The tray icon is a window of velnor's too; the menu is the one the click adds.
+        before = set(x_window.search_windows(self.session, pid=app.pid))
         x_window.click(self.session, field.x + 100, field.y + 10, button=3)
 
         def menu_window():
-            others = [wid for wid in x_window.search_windows(self.session, pid=app.pid)
-                      if wid != app.window]
-            return others[0] if len(others) == 1 else None
+            added = set(x_window.search_windows(self.session, pid=app.pid)) - before
+            return added.pop() if len(added) == 1 else None
 
         menu = wait_until(menu_window, SETTLE_TIMEOUT, "the pop-up menu to open")
         # "変換 (&D)": its access key acts inside the open menu.
