@@ -1,3 +1,4 @@
+#include "enlarged/enlarged_form.h"
 #include "main_window/main_form.h"
 #include "ui/application.h"
 
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
         Application->Initialize();
         Application->SetTitle("Velnor");
         Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
     });
 }

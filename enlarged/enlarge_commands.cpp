@@ -1,5 +1,9 @@
 #include "main_window/main_form.h"
 
-// The enlarged display comes with its own window; until then these do nothing.
-void TForm1::N11Click(TObject*) {}
-void TForm1::N12Click(TObject*) {}
+void TForm1::N11Click(TObject*) {
+    ShowEnlarged(Edit1->Text());
+}
+
+void TForm1::N12Click(TObject*) {
+    ShowEnlarged(Edit2->Text());
+}

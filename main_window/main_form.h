@@ -85,6 +85,8 @@ public:
     // The tray icon is the only way back from the tray: with the notification
     // area gone, the window comes back by itself.
     void NotificationAreaChanged(bool Present);
+    // Shows Text in the enlarged display and returns once the band is closed.
+    void ShowEnlarged(AnsiString Text);
 
     TNotifyEvent MethodAddress(const std::string& Name) override;
     TMouseEvent MouseMethodAddress(const std::string& Name) override;

@@ -9,17 +9,11 @@
 #include <QEvent>
 #include <QWindowStateChangeEvent>
 
-namespace {
-
-// The program's forms and its dialogs (message boxes); not the toolkit's
-// own top-level widgets, such as a tray icon's window, nor menus.
 bool IsProgramWindow(QWidget* Widget) {
     if (!Widget->isWindow() || Widget->windowType() == Qt::Popup)
         return false;
     return qobject_cast<QDialog*>(Widget) || TControl::FromWidget(Widget);
 }
-
-} // namespace
 
 TApplicationWindow::TApplicationWindow() {
     qApp->installEventFilter(this);

@@ -9,6 +9,10 @@
 #include <functional>
 #include <vector>
 
+// The program's forms and its dialogs (message boxes); not the toolkit's
+// own top-level widgets, such as a tray icon's window, nor menus.
+bool IsProgramWindow(QWidget* Widget);
+
 // The application's own window. This desktop has no owner window that
 // carries the task-bar button and takes the program's windows with it, so it
 // is virtual: a visibility flag and a minimized state. Minimizing withdraws

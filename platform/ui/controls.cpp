@@ -7,6 +7,7 @@
 #include "ui/qt_text.h"
 #include "ui/window_handle.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -15,7 +16,54 @@
 
 namespace {
 const char* const ControlProperty = "velnorControl";
-}
+
+// Hands a press on the control's own area to OnMouseDown; a press over a
+// child control belongs to that child. The widget still gets the press.
+class TMouseDownFilter : public QObject {
+public:
+    TMouseDownFilter(TControl* Control, QWidget* Widget) : QObject(Widget), FControl(Control) {}
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::MouseButtonPress &&
+            Event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (!FControl->OnMouseDown)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(Event);
+        QPoint at = mouse->position().toPoint();
+        QWidget* child = static_cast<QWidget*>(Watched)->childAt(at);
+        if (child && TControl::FromWidget(child) != FControl)
+            return false;
+        TMouseButton button;
+        TShiftState shift;
+        switch (mouse->button()) {
+        case Qt::LeftButton:
+            button = TMouseButton::mbLeft;
+            shift = ssLeft;
+            break;
+        case Qt::RightButton:
+            button = TMouseButton::mbRight;
+            shift = ssRight;
+            break;
+        case Qt::MiddleButton:
+            button = TMouseButton::mbMiddle;
+            shift = ssMiddle;
+            break;
+        default:
+            return false;
+        }
+        TControl* control = FControl;
+        Dispatch([control, button, shift, at] {
+            control->OnMouseDown(control, button, shift, at.x(), at.y());
+        });
+        return false;
+    }
+
+private:
+    TControl* FControl;
+};
+
+} // namespace
 
 // Forgets the widget when Qt destroys it first.
 struct TControl::TWidgetLink {
@@ -25,6 +73,7 @@ struct TControl::TWidgetLink {
 TControl::TControl(TComponent* AOwner, QWidget* AWidget)
     : TComponent(AOwner), FWidget(new TWidgetLink{AWidget}) {
     AWidget->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+    AWidget->installEventFilter(new TMouseDownFilter(this, AWidget));
     FFont.OnChange = [this] {
         FParentFont = false;
         FontChanged();
@@ -108,6 +157,17 @@ TFont& TControl::Font() {
     return FFont;
 }
 
+void TControl::SetColor(TColor Value) {
+    if (FOwnColor && FColor == Value)
+        return;
+    FColor = Value;
+    FOwnColor = true;
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, QColorFromTColor(Value));
+    Widget()->setPalette(palette);
+    Widget()->setAutoFillBackground(true);
+}
+
 void TControl::SetHint(const AnsiString& Value) {
     if (FHint == Value)
         return;
@@ -169,6 +229,11 @@ void TControl::ReadProperty(TPropertyReader& Reader) {
             FFont.SetCharset(DEFAULT_CHARSET);
         else
             Reader.Fail("unknown character set '" + charset + "'");
+    } else if (Reader.Is("Color")) {
+        TColor color;
+        if (!ColorFromIdent(Reader.Identifier(), color))
+            Reader.Fail("unknown colour");
+        SetColor(color);
     } else if (Reader.Is("Font.Color")) {
         TColor color;
         if (!ColorFromIdent(Reader.Identifier(), color))
@@ -184,6 +249,8 @@ void TControl::ReadProperty(TPropertyReader& Reader) {
             [this](TComponent* Component) { SetPopupMenu(dynamic_cast<TPopupMenu*>(Component)); });
     else if (Reader.Is("OnClick"))
         OnClick = Reader.Event();
+    else if (Reader.Is("OnMouseDown"))
+        OnMouseDown = Reader.MouseEvent();
     else
         TComponent::ReadProperty(Reader);
 }

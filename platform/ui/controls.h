@@ -4,6 +4,7 @@
 #include "ui/component.h"
 #include "ui/graphics.h"
 #include "ui/messages.h"
+#include "ui/mouse_events.h"
 
 #include <memory>
 #include <vector>
@@ -42,11 +43,18 @@ public:
     // A control that takes its parent's font sees a copy of it here.
     TFont& Font();
     bool ParentFont() const { return FParentFont; }
+    // The control is filled with its colour once it has one of its own;
+    // until then its parent's shows through.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
 
     TNotifyEvent OnClick;
     virtual void Click();
+    // A mouse button pressed over the control itself, not over a child
+    // control; X and Y are in the control's own coordinates.
+    TMouseEvent OnMouseDown;
 
     void ReadProperty(TPropertyReader& Reader) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -63,6 +71,8 @@ private:
     AnsiString FHint;
     TFont FFont;
     bool FParentFont = true;
+    TColor FColor = clBtnFace;
+    bool FOwnColor = false;
     TPopupMenu* FPopupMenu = nullptr;
 };
 

@@ -3,9 +3,11 @@
 #include "base/dispatch.h"
 #include "ui/application.h"
 #include "ui/layout_loader.h"
+#include "ui/modal_loop.h"
 #include "ui/property_reader.h"
 #include "ui/qt_text.h"
 #include "ui/std_ctrls.h"
+#include "ui/window_drag.h"
 #include "x11/x11_desktop.h"
 
 #include <QCloseEvent>
@@ -70,6 +72,29 @@ void TForm::SetClientHeight(int Value) {
     Widget()->resize(Widget()->width(), Value);
 }
 
+void TForm::SetBorderStyle(TBorderStyle Value) {
+    if (FBorderStyle == Value)
+        return;
+    FBorderStyle = Value;
+    ApplyWindowFlags();
+}
+
+// Set before the window is first shown: changing them later makes a new native window.
+void TForm::ApplyWindowFlags() {
+    if (FBorderStyle == TBorderStyle::bsNone) {
+        Widget()->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        return;
+    }
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (FSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (FMinimizeButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (FMaximizeButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    Widget()->setWindowFlags(flags);
+}
+
 void TForm::SetFormStyle(TFormStyle Value) {
     if (FFormStyle == Value)
         return;
@@ -95,7 +120,9 @@ void TForm::ApplyWindowStates() {
 
 namespace {
 QMargins Frame(QWidget* Window) {
-    return X11Desktop::Available() ? X11Desktop::FrameExtents(Window) : QMargins();
+    if (Window->windowFlags() & Qt::FramelessWindowHint || !X11Desktop::Available())
+        return {};
+    return X11Desktop::FrameExtents(Window);
 }
 } // namespace
 
@@ -142,10 +169,64 @@ void TForm::SetVisible(bool Value) {
 }
 
 void TForm::Close() {
-    if (Application->MainForm() == this)
+    if (FModalLoop)
+        SetModalResult(mrCancel);
+    else if (Application->MainForm() == this)
         Application->Terminate();
     else
         SetVisible(false);
+}
+
+void TForm::SetModalResult(TModalResult Value) {
+    if (FModalResult == Value)
+        return;
+    FModalResult = Value;
+    if (FModalLoop)
+        FModalLoop->Wake();
+}
+
+TModalResult TForm::ShowModal() {
+    if (Visible() || FModalLoop)
+        throw EInvalidOperation(
+            AnsiFromUtf8("表示されているウィンドウをモーダルにすることはできません"));
+    FModalResult = mrNone;
+    TModalLoop loop(Widget());
+    FModalLoop = &loop;
+    try {
+        SetVisible(true);
+        FocusFirstControl();
+        SetForegroundWindow(Handle());
+        loop.Exec([this] { return FModalResult != mrNone || Application->Terminated(); });
+    } catch (...) {
+        FModalLoop = nullptr;
+        SetVisible(false);
+        throw;
+    }
+    FModalLoop = nullptr;
+    bool wasActive = Active();
+    SetVisible(false);
+    loop.End(wasActive);
+    return FModalResult;
+}
+
+// A form shown without a focused control gives the focus to the first in tab order.
+void TForm::FocusFirstControl() {
+    if (Widget()->focusWidget())
+        return;
+    std::vector<QWidget*> widgets = ChildTabWidgets();
+    auto first = std::find_if(widgets.begin(), widgets.end(),
+                              [](QWidget* widget) { return widget->isEnabled(); });
+    if (first != widgets.end())
+        (*first)->setFocus(Qt::TabFocusReason);
+}
+
+void TForm::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == SC_MOVE) {
+        BeginWindowDrag(Widget());
+        Message.Result = 0;
+        return;
+    }
+    TWinControl::WndProc(Message);
 }
 
 bool TForm::Active() const {
@@ -183,27 +264,23 @@ void TForm::ReadProperty(TPropertyReader& Reader) {
         SetClientWidth(Reader.Integer());
     else if (Reader.Is("ClientHeight"))
         SetClientHeight(Reader.Integer());
-    else if (Reader.Is("Color")) {
-        TColor color;
-        if (!ColorFromIdent(Reader.Identifier(), color))
-            Reader.Fail("unknown colour");
-        QPalette palette = Widget()->palette();
-        palette.setColor(QPalette::Window, QColorFromTColor(color));
-        Widget()->setPalette(palette);
-        Widget()->setAutoFillBackground(true);
-    } else if (Reader.Is("BorderIcons")) {
+    else if (Reader.Is("BorderIcons")) {
         auto icons = Reader.Set();
         auto has = [&icons](const char* name) {
             return std::find(icons.begin(), icons.end(), name) != icons.end();
         };
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (has("biSystemMenu"))
-            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (has("biMinimize"))
-            flags |= Qt::WindowMinimizeButtonHint;
-        if (has("biMaximize"))
-            flags |= Qt::WindowMaximizeButtonHint;
-        Widget()->setWindowFlags(flags);
+        FSystemMenu = has("biSystemMenu");
+        FMinimizeButton = has("biMinimize");
+        FMaximizeButton = has("biMaximize");
+        ApplyWindowFlags();
+    } else if (Reader.Is("BorderStyle")) {
+        std::string style = Reader.Identifier();
+        if (style == "bsNone")
+            SetBorderStyle(TBorderStyle::bsNone);
+        else if (style == "bsSizeable")
+            SetBorderStyle(TBorderStyle::bsSizeable);
+        else
+            Reader.Fail("unknown border style '" + style + "'");
     } else if (Reader.Is("FormStyle")) {
         std::string style = Reader.Identifier();
         if (style == "fsStayOnTop")
@@ -212,7 +289,7 @@ void TForm::ReadProperty(TPropertyReader& Reader) {
             SetFormStyle(TFormStyle::fsNormal);
         else
             Reader.Fail("unknown form style '" + style + "'");
-    } else if (Reader.Is("Position") || Reader.Is("BorderStyle")) {
+    } else if (Reader.Is("Position")) {
         // The window manager places a new window; the program moves it itself.
         Reader.Identifier();
     } else if (Reader.Is("Scaled") || Reader.Is("AutoScroll") || Reader.Is("ShowHint")) {

@@ -8,8 +8,16 @@
 
 class TButton;
 class TFormWidget;
+class TModalLoop;
 
 enum class TFormStyle { fsNormal, fsStayOnTop };
+// bsNone: no frame and no title bar; bsSizeable: a captioned, sizing frame.
+enum class TBorderStyle { bsNone, bsSizeable };
+
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
 
 // A top-level window built from a layout file. Left, Top, Width and Height
 // are those of the outer frame, as the window manager draws it.
@@ -24,11 +32,14 @@ public:
     void SetClientWidth(int Value);
     int ClientHeight() const;
     void SetClientHeight(int Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle Value);
     // Takes a stay-on-top form out of the top-most layer for a while, or puts
     // it back; its style stays as it is.
     void SetTopMostSuspended(bool Value);
+    bool TopMostSuspended() const { return FTopMostSuspended; }
 
     int Left() const override;
     void SetLeft(int Value) override;
@@ -43,8 +54,22 @@ public:
     bool Active() const;
     TWinControl* ActiveControl() const;
     TButton* DefaultButton() const;
-    // Closing the main form ends the program; any other form is hidden.
+    // Closing a form shown modally sets its ModalResult to mrCancel; closing
+    // the main form ends the program; any other form is hidden.
     void Close();
+
+    // Shows the form and runs the program's events until its ModalResult is
+    // set or the program ends, every other window of the program disabled
+    // meanwhile; then hides the form, enables the others again, gives the
+    // activation back to the window that had it if the form still had it, and
+    // returns the ModalResult. A visible form cannot be shown modally.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value);
+
+    // WM_SYSCOMMAND with SC_MOVE moves the window with the mouse until the
+    // left button comes up.
+    void WndProc(TMessage& Message) override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnResize;
@@ -71,7 +96,16 @@ private:
     friend class TFormWidget;
     void ApplyTabOrder();
     void ApplyWindowStates();
+    void ApplyWindowFlags();
+    void FocusFirstControl();
 
+    TBorderStyle FBorderStyle = TBorderStyle::bsSizeable;
+    // The title bar's buttons: window menu and close, minimize, maximize.
+    bool FSystemMenu = true;
+    bool FMinimizeButton = true;
+    bool FMaximizeButton = true;
     TFormStyle FFormStyle = TFormStyle::fsNormal;
+    TModalResult FModalResult = mrNone;
+    TModalLoop* FModalLoop = nullptr;
     bool FTopMostSuspended = false;
 };

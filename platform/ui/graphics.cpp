@@ -12,7 +12,8 @@
 bool ColorFromIdent(const std::string& Ident, TColor& Color) {
     static const std::map<std::string, TColor> names = {
         {"clWindow", clWindow},   {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace},
-        {"clBtnText", clBtnText}, {"clBlack", clBlack},           {"clWhite", clWhite},
+        {"clBtnText", clBtnText}, {"clBlack", clBlack},           {"clSilver", clSilver},
+        {"clWhite", clWhite},
     };
     auto it = names.find(Ident);
     if (it == names.end())

@@ -20,6 +20,7 @@ inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
 inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
 inline constexpr TColor clBtnText = static_cast<TColor>(0x80000012);
 inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
 inline constexpr int DEFAULT_CHARSET = 1;

@@ -59,6 +59,12 @@ bool SetForegroundWindow(HWND Handle) {
     return true;
 }
 
+bool ReleaseCapture() {
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    return true;
+}
+
 bool GetCursorPos(TPoint* Point) {
     if (!Point)
         return false;

@@ -34,6 +34,11 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 
+// WM_SYSCOMMAND's move command; joined with HTCAPTION it moves the window
+// with the mouse, as a drag on its title bar does.
+inline constexpr WPARAM SC_MOVE = 0xF010;
+inline constexpr WPARAM HTCAPTION = 2;
+
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_RESTORE = 9;
 
@@ -52,6 +57,9 @@ bool ShowWindow(HWND Window, int CmdShow);
 // Brings a top-level window to the front and gives it the keyboard; a window
 // not on the screen yet is activated as soon as it is.
 bool SetForegroundWindow(HWND Window);
+
+// Ends a mouse grab of the program's, so that the mouse goes where it points again.
+bool ReleaseCapture();
 
 // The mouse cursor in screen coordinates.
 bool GetCursorPos(TPoint* Point);

@@ -1,21 +1,23 @@
 #include "ui/std_ctrls.h"
 
 #include "base/dispatch.h"
+#include "ui/label_text.h"
 #include "ui/property_reader.h"
 #include "ui/qt_text.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -183,30 +185,90 @@ public:
     TButtonWidget() { setAutoDefault(false); }
 };
 
-class TLabelWidget : public QLabel {
+} // namespace
+
+class TLabelWidget : public QWidget {
 public:
-    explicit TLabelWidget(TLabel* Owner) : FOwner(Owner) { setTextFormat(Qt::PlainText); }
+    explicit TLabelWidget(TLabel* Owner) : FOwner(Owner) {
+        // Opaque unless the label is transparent: painted in its parent's colour.
+        setAutoFillBackground(true);
+    }
+
+    const TLabelText& Text() const { return *FText; }
+
+    void Relayout() {
+        FText = std::make_unique<TLabelText>(QStringFromAnsi(FOwner->FCaption), font());
+        update();
+    }
 
 protected:
+    void paintEvent(QPaintEvent* Event) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        FText->Draw(painter, Event->rect());
+    }
+
+    void changeEvent(QEvent* Event) override {
+        QWidget::changeEvent(Event);
+        if (Event->type() == QEvent::FontChange && FText) {
+            Relayout();
+            FOwner->AdjustBounds();
+        }
+    }
+
     void mousePressEvent(QMouseEvent* Event) override {
         FPressed = Event->button() == Qt::LeftButton;
-        QLabel::mousePressEvent(Event);
+        QWidget::mousePressEvent(Event);
     }
     void mouseReleaseEvent(QMouseEvent* Event) override {
         bool click = FPressed && Event->button() == Qt::LeftButton &&
                      rect().contains(Event->position().toPoint());
         FPressed = false;
-        QLabel::mouseReleaseEvent(Event);
+        QWidget::mouseReleaseEvent(Event);
         if (click)
             Dispatch([this] { FOwner->Click(); });
     }
 
 private:
     TLabel* FOwner;
+    std::unique_ptr<TLabelText> FText;
     bool FPressed = false;
 };
 
-} // namespace
+class TPanelWidget : public QWidget {
+public:
+    explicit TPanelWidget(TPanel* Owner) : FOwner(Owner) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QRect frame = rect();
+        DrawBevel(painter, frame, FOwner->FBevelOuter);
+        DrawBevel(painter, frame, FOwner->FBevelInner);
+    }
+
+private:
+    // Draws one bevel inside Frame, which then shrinks by its width.
+    void DrawBevel(QPainter& Painter, QRect& Frame, TPanelBevel Bevel) const {
+        if (Bevel == TPanelBevel::bvNone)
+            return;
+        // Light as the desktop's highlight; dark a shade of the panel's own face.
+        QColor light = palette().color(QPalette::Light);
+        QColor dark = palette().color(QPalette::Window).darker(150);
+        if (Bevel == TPanelBevel::bvLowered)
+            std::swap(light, dark);
+        for (int i = 0; i < FOwner->FBevelWidth && Frame.isValid(); ++i) {
+            // The top-right and bottom-left corners belong to the dark side.
+            Painter.fillRect(Frame.left(), Frame.top(), Frame.width() - 1, 1, light);
+            Painter.fillRect(Frame.left(), Frame.top(), 1, Frame.height() - 1, light);
+            Painter.fillRect(Frame.right(), Frame.top(), 1, Frame.height(), dark);
+            Painter.fillRect(Frame.left(), Frame.bottom(), Frame.width(), 1, dark);
+            Frame.adjust(1, 1, -1, -1);
+        }
+    }
+
+    TPanel* FOwner;
+};
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, new TButtonWidget) {
     QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, Widget(),
@@ -230,33 +292,63 @@ void TButton::ReadProperty(TPropertyReader& Reader) {
         TWinControl::ReadProperty(Reader);
 }
 
-TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, new TLabelWidget(this)) {}
-
-AnsiString TLabel::Caption() const {
-    return AnsiFromQString(static_cast<QLabel*>(Widget())->text());
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, new TLabelWidget(this)) {
+    static_cast<TLabelWidget*>(Widget())->Relayout();
+    AdjustBounds();
 }
 
 void TLabel::SetCaption(const AnsiString& Value) {
-    auto* label = static_cast<QLabel*>(Widget());
-    label->setText(QStringFromAnsi(Value));
+    if (FCaption == Value)
+        return;
+    FCaption = Value;
+    static_cast<TLabelWidget*>(Widget())->Relayout();
+    AdjustBounds();
+}
+
+void TLabel::SetAutoSize(bool Value) {
+    if (FAutoSize == Value)
+        return;
+    FAutoSize = Value;
+    AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
     if (FAutoSize)
-        label->resize(label->sizeHint());
+        Widget()->resize(static_cast<TLabelWidget*>(Widget())->Text().Size());
 }
 
 void TLabel::ReadProperty(TPropertyReader& Reader) {
     if (Reader.Is("Caption"))
         SetCaption(Reader.String());
     else if (Reader.Is("AutoSize"))
-        FAutoSize = Reader.Boolean();
+        SetAutoSize(Reader.Boolean());
     else if (Reader.Is("Transparent"))
         Widget()->setAutoFillBackground(!Reader.Boolean());
     else
         TControl::ReadProperty(Reader);
 }
 
-TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner, new QFrame) {
-    static_cast<QFrame*>(Widget())->setFrameShape(QFrame::NoFrame);
-    Widget()->setFocusPolicy(Qt::NoFocus);
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner, new TPanelWidget(this)) {}
+
+void TPanel::SetBevelOuter(TPanelBevel Value) {
+    if (FBevelOuter == Value)
+        return;
+    FBevelOuter = Value;
+    Widget()->update();
+}
+
+void TPanel::SetBevelInner(TPanelBevel Value) {
+    if (FBevelInner == Value)
+        return;
+    FBevelInner = Value;
+    Widget()->update();
+}
+
+void TPanel::SetBevelWidth(int Value) {
+    if (FBevelWidth == Value)
+        return;
+    FBevelWidth = std::max(1, Value);
+    Widget()->update();
 }
 
 std::vector<QWidget*> TPanel::TabWidgets() const {
@@ -265,9 +357,25 @@ std::vector<QWidget*> TPanel::TabWidgets() const {
 
 void TPanel::ReadProperty(TPropertyReader& Reader) {
     if (Reader.Is("BevelOuter") || Reader.Is("BevelInner")) {
-        std::string bevel = Reader.Identifier();
-        if (bevel != "bvNone")
-            static_cast<QFrame*>(Widget())->setFrameShape(QFrame::Panel);
+        std::string name = Reader.Identifier();
+        TPanelBevel bevel;
+        if (name == "bvNone")
+            bevel = TPanelBevel::bvNone;
+        else if (name == "bvLowered")
+            bevel = TPanelBevel::bvLowered;
+        else if (name == "bvRaised")
+            bevel = TPanelBevel::bvRaised;
+        else
+            Reader.Fail("unknown bevel '" + name + "'");
+        if (Reader.Is("BevelOuter"))
+            SetBevelOuter(bevel);
+        else
+            SetBevelInner(bevel);
+    } else if (Reader.Is("BevelWidth")) {
+        int width = Reader.Integer();
+        if (width < 1)
+            Reader.Fail("a bevel is at least one pixel wide");
+        SetBevelWidth(width);
     } else if (Reader.Is("Caption")) {
         if (!Reader.String().empty())
             Reader.Fail("panels here show no caption");

@@ -59,22 +59,49 @@ private:
     bool FDefault = false;
 };
 
+// Text drawn on its parent: left-aligned, not wrapped, with "&" marking an
+// access key. With AutoSize (the default) the label takes the size of its
+// text, measured in its own font, after every change of caption or font.
 class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* AOwner);
-    AnsiString Caption() const;
+    const AnsiString& Caption() const { return FCaption; }
     void SetCaption(const AnsiString& Value);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
     void ReadProperty(TPropertyReader& Reader) override;
 
 private:
+    friend class TLabelWidget;
+    void AdjustBounds();
+
+    AnsiString FCaption;
     bool FAutoSize = true;
 };
 
+enum class TPanelBevel { bvNone, bvLowered, bvRaised };
+
+// A plain area for other controls, framed by an outer and an inner bevel,
+// each BevelWidth pixels wide: raised is light at the top and left and dark
+// at the bottom and right, lowered the other way round.
 class TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent* AOwner);
+    TPanelBevel BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TPanelBevel Value);
+    TPanelBevel BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TPanelBevel Value);
+    int BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int Value);
+
     std::vector<QWidget*> TabWidgets() const override;
     void ReadProperty(TPropertyReader& Reader) override;
+
+private:
+    friend class TPanelWidget;
+    TPanelBevel FBevelOuter = TPanelBevel::bvRaised;
+    TPanelBevel FBevelInner = TPanelBevel::bvNone;
+    int FBevelWidth = 1;
 };
 
 // A framed group of option buttons in one column; ItemIndex is the selected

@@ -42,8 +42,9 @@ xcb_window_t Root(xcb_connection_t* c) {
 }
 
 std::vector<std::uint32_t> ReadCardinals(xcb_connection_t* c, xcb_window_t window,
-                                         xcb_atom_t property, xcb_atom_t type) {
-    xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, type, 0, 32);
+                                         xcb_atom_t property, xcb_atom_t type,
+                                         std::uint32_t MaxValues = 32) {
+    xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, type, 0, MaxValues);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32)
@@ -158,6 +159,28 @@ void Activate(QWidget* Window) {
     // Source 2 (a pager) makes the manager honour the request at once.
     SendToRoot(c, static_cast<xcb_window_t>(Window->winId()), Atom(c, "_NET_ACTIVE_WINDOW"),
                {2u, XCB_CURRENT_TIME, 0u});
+}
+
+bool StartMove(QWidget* Window) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    xcb_atom_t moveResize = Atom(c, "_NET_WM_MOVERESIZE");
+    std::vector<std::uint32_t> supported =
+        ReadCardinals(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
+    if (std::find(supported.begin(), supported.end(), moveResize) == supported.end())
+        return false;
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr), &std::free);
+    if (!pointer || !(pointer->mask & XCB_BUTTON_MASK_1))
+        return false;
+    // The manager takes the pointer over; the program's own grab of the press
+    // must go first. Direction 8 is a move, by button 1, asked by a normal application.
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    SendToRoot(c, static_cast<xcb_window_t>(Window->winId()), moveResize,
+               {static_cast<std::uint32_t>(pointer->root_x),
+                static_cast<std::uint32_t>(pointer->root_y), 8u, 1u, 1u});
+    return true;
 }
 
 std::uint32_t SystemTrayOwner() {

@@ -31,6 +31,11 @@ QMargins FrameExtents(QWidget* Window);
 // Brings the window to the front and gives it the input focus, as a pager would.
 void Activate(QWidget* Window);
 
+// Asks the window manager to move the window with the mouse from where the
+// pointer is now until the left button comes up, as a drag on its title bar
+// would. False when the manager offers no such move or the left button is up.
+bool StartMove(QWidget* Window);
+
 // The window owning the XEmbed notification area of the default screen (the
 // _NET_SYSTEM_TRAY_S<screen> selection), 0 when there is none. One round trip.
 std::uint32_t SystemTrayOwner();
