@@ -13,7 +13,6 @@ from polling import WaitTimeout, wait_until
 from status_notifier_host import StatusNotifierHost
 from tray_probe_app import (CALLBACK_MESSAGE, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_MBUTTONDOWN,
                             WM_RBUTTONDOWN, TrayProbe)
-from x_session import XSession
 
 ICON_ID = 7
 TIMEOUT = 20.0
@@ -26,14 +25,6 @@ JAPANESE_TIP = "タスクトレイ"
 
 
 class TrayTestCase(DesktopTestCase):
-    with_tint2 = True
-
-    @classmethod
-    def setUpClass(cls):
-        session = XSession(tray=cls.with_tint2)
-        session.start()
-        cls.session = session
-        cls.addClassCleanup(session.stop)
 
     def start_probe(self, **env):
         probe = TrayProbe(self.session, **env)
@@ -177,7 +168,7 @@ class XEmbedTrayTest(TrayTestCase):
 
 
 class StatusNotifierTrayTest(TrayTestCase):
-    with_tint2 = False
+    with_tray = False
 
     def test_item_registers_with_tip_and_picture_and_a_modify_sends_a_new_icon(self):
         host = self.start_host()
@@ -238,7 +229,7 @@ class StatusNotifierTrayTest(TrayTestCase):
 
 
 class LateOrNoHostTest(TrayTestCase):
-    with_tint2 = False
+    with_tray = False
 
     def start_waiting_add(self):
         probe = self.start_probe(VELNOR_TRAY_WAIT_MS="10000")
