@@ -8,6 +8,7 @@ TComponent::TComponent(TComponent* AOwner)
     : FOwner(AOwner), FDesigning(AOwner && AOwner->FDesigning) {
     if (FOwner) {
         FOwner->FComponents.push_back(this);
+        FOwner->Notification(this, TOperation::opInsert);
         for (TComponent* sibling : FOwner->FComponents)
             sibling->Notification(this, TOperation::opInsert);
     }
@@ -24,6 +25,8 @@ TComponent::~TComponent() {
     if (FOwner) {
         auto& list = FOwner->FComponents;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        // The owner hears of it too (the application forgets its main form).
+        FOwner->Notification(this, TOperation::opRemove);
         for (TComponent* sibling : list)
             sibling->Notification(this, TOperation::opRemove);
     }
