@@ -19,15 +19,26 @@
 
 namespace {
 
-// Notes when the widget's first paint after Arm is over, then closes the band.
+// Notes when the widget's first paint after Arm is over, then closes the
+// band; a band not drawn within five seconds is closed as failed.
 class TFirstPaint : public QObject {
 public:
-    explicit TFirstPaint(QWidget* Widget) { Widget->installEventFilter(this); }
+    explicit TFirstPaint(QWidget* Widget) {
+        Widget->installEventFilter(this);
+        FWatchdog.setSingleShot(true);
+        QObject::connect(&FWatchdog, &QTimer::timeout, this, [this] {
+            FFailed = true;
+            Form2->Close();
+        });
+    }
 
     void Arm() {
-        FTimer.start();
         FDone = false;
+        FFailed = false;
+        FWatchdog.start(5000);
+        FTimer.start();
     }
+    bool Failed() const { return FFailed; }
     qint64 Nanoseconds() const { return FElapsed; }
 
     bool eventFilter(QObject*, QEvent* Event) override {
@@ -36,6 +47,7 @@ public:
             // Runs once the paint and the flush to the window system are done.
             QTimer::singleShot(0, this, [this] {
                 FElapsed = FTimer.nsecsElapsed();
+                FWatchdog.stop();
                 Form2->Close();
             });
         }
@@ -44,8 +56,10 @@ public:
 
 private:
     QElapsedTimer FTimer;
+    QTimer FWatchdog;
     qint64 FElapsed = 0;
     bool FDone = true;
+    bool FFailed = false;
 };
 
 void BM_ShiftF1ToBandDrawn(benchmark::State& state) {
@@ -53,9 +67,16 @@ void BM_ShiftF1ToBandDrawn(benchmark::State& state) {
     Form1->Edit1->SetText(generator.Line(1024));
     TFirstPaint paint(Form2->Label1->Widget());
     for (auto _ : state) {
-        QTest::qWaitForWindowActive(Form1->Widget());
+        if (!QTest::qWaitForWindowActive(Form1->Widget())) {
+            state.SkipWithError("the main window did not become active");
+            break;
+        }
         paint.Arm();
         QTest::keyClick(Form1->Edit1->Widget(), Qt::Key_F1, Qt::ShiftModifier);
+        if (paint.Failed()) {
+            state.SkipWithError("the band was not drawn");
+            break;
+        }
         state.SetIterationTime(static_cast<double>(paint.Nanoseconds()) / 1e9);
     }
 }
