@@ -194,6 +194,20 @@ void TDesktopTray::Sync(const TKey& Key) {
         Drop(Key);
 }
 
+QIcon TDesktopTray::IconFor(const QImage& Picture) {
+    constexpr std::size_t Kept = 8;
+    auto it = std::find_if(FIcons.begin(), FIcons.end(),
+                           [&](const auto& Entry) { return Entry.first == Picture; });
+    if (it == FIcons.end()) {
+        FIcons.insert(FIcons.begin(), {Picture, QIcon(QPixmap::fromImage(Picture))});
+        if (FIcons.size() > Kept)
+            FIcons.pop_back();
+    } else {
+        std::rotate(FIcons.begin(), it, it + 1);
+    }
+    return FIcons.front().second;
+}
+
 void TDesktopTray::Show(const TKey& Key, const TWanted& Wanted) {
     const QImage& picture = Wanted.Picture.isNull() ? BlankPicture() : Wanted.Picture;
     QString tip = QStringFromAnsi(Wanted.Tip);
@@ -202,7 +216,7 @@ void TDesktopTray::Show(const TKey& Key, const TWanted& Wanted) {
         // Every setIcon reaches the host (a D-Bus host hears NewIcon), so only a new picture is
         // set.
         if (picture != shown.Picture) {
-            shown.Icon->setIcon(QIcon(QPixmap::fromImage(picture)));
+            shown.Icon->setIcon(IconFor(picture));
             shown.Picture = picture;
         }
         if (tip != shown.Tip) {
@@ -214,7 +228,7 @@ void TDesktopTray::Show(const TKey& Key, const TWanted& Wanted) {
     if (FKind == TKind::Unknown)
         FKind = FSeen.StatusNotifier() ? TKind::StatusNotifier : TKind::XEmbed;
     auto* icon = new QSystemTrayIcon(FContext.get());
-    icon->setIcon(QIcon(QPixmap::fromImage(picture)));
+    icon->setIcon(IconFor(picture));
     icon->setToolTip(tip);
     QObject::connect(
         icon, &QSystemTrayIcon::activated, FContext.get(),

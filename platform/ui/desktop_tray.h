@@ -4,6 +4,7 @@
 #include "ui/shell_api.h"
 #include "ui/tray_hosts.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -100,6 +101,11 @@ private:
     void SyncChanged();
     void Sync(const TKey& Key);
     void Show(const TKey& Key, const TWanted& Wanted);
+    // One icon object per picture recently shown: an animation shows the
+    // same few pictures again and again, and every new icon object would
+    // leave scaled copies in Qt's pixmap cache.
+    QIcon IconFor(const QImage& Picture);
+    std::vector<std::pair<QImage, QIcon>> FIcons;
     void Drop(const TKey& Key);
     // Looks at the hosts; makes the tray icons anew when theirs changed.
     void Refresh();

@@ -58,9 +58,12 @@ def main():
         x_window.press_keys(session, "ctrl+q")
         wait_until(lambda: not x_window.is_viewable(session, app.window), 10.0, "minimized")
         tray_cpu = cpu_ms_per_second(app.pid, CPU_WINDOW_S)
-        remaining = options.minutes * 60.0 - 2 * CPU_WINDOW_S
-        if remaining > 0:
-            time.sleep(remaining)
+        # Resident memory once a minute, to tell a level from a growth.
+        samples = []
+        deadline = time.monotonic() + max(0.0, options.minutes * 60.0 - 2 * CPU_WINDOW_S)
+        while time.monotonic() < deadline:
+            time.sleep(min(60.0, max(0.0, deadline - time.monotonic())))
+            samples.append(memory_kib(app.pid)["VmRSS"])
         after = memory_kib(app.pid)
         app.end()
 
@@ -83,7 +86,8 @@ def main():
     print(f"resident after start:      {at_start['VmRSS']} KiB (anonymous {at_start['RssAnon']})")
     print(f"resident after {options.minutes:g} min:     {after['VmRSS']} KiB "
           f"(anonymous {after['RssAnon']})")
-    print(f"Ctrl+End to exit (ms):     " + " ".join(f"{q:.0f}" for q in quits))
+    print("resident each minute (KiB): " + " ".join(str(kib) for kib in samples))
+    print("Ctrl+End to exit (ms):     " + " ".join(f"{q:.0f}" for q in quits))
     return 0
 
 
