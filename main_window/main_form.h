@@ -12,6 +12,7 @@
 class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* AOwner);
+    ~TForm1() override;
 
     TEdit* Edit1 = nullptr;
     TEdit* Edit2 = nullptr;
