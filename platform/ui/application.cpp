@@ -132,7 +132,13 @@ int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, 
     QWidget* active = QApplication::activeWindow();
     QPointer<QWidget> focus = active ? active->focusWidget() : nullptr;
 
-    QMessageBox box;
+    // The box is a transient of the window it belongs to, so that the window
+    // manager keeps it above that window, a stay-on-top one included; without
+    // one it would be a transient of the whole program and could open below.
+    QWidget* owner = active;
+    if (!owner && FMainForm && FMainForm->Widget()->isVisible())
+        owner = FMainForm->Widget();
+    QMessageBox box(owner);
     box.setWindowTitle(QStringFromAnsi(Caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringFromAnsi(Text));

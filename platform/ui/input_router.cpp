@@ -58,8 +58,11 @@ int VirtualKey(const QKeyEvent& Event) {
     }
 }
 
+// The form whose own window holds the widget; none for a box that a form owns.
 TForm* FormOf(QWidget* Widget) {
-    return dynamic_cast<TForm*>(TControl::FromWidget(Widget->window()));
+    QWidget* window = Widget->window();
+    auto* form = dynamic_cast<TForm*>(TControl::FromWidget(window));
+    return form && form->Widget() == window ? form : nullptr;
 }
 
 // The pop-up menu of the control or, failing that, of its nearest parent.

@@ -165,6 +165,30 @@ class AboutBoxTest(VelnorTestCase):
         self.assertEqual(self.copy_result_line(), "ab")
         self.assertTrue(app.running(), "Ctrl+End reached the main window through the box")
 
+    def test_about_box_opens_above_the_stay_on_top_window_it_belongs_to(self):
+        app = self.start_velnor()
+        width, height = x_window.screen_size(self.session)
+        frame = x_window.frame_rect(self.session, app.window)
+        x_window.move(self.session, app.window, (width - frame.width) // 2,
+                      (height - frame.height) // 2)
+
+        def covers_the_centre():
+            frame = x_window.frame_rect(self.session, app.window)
+            return frame.x < width // 2 < frame.right and frame.y < height // 2 < frame.bottom
+
+        wait_until(covers_the_centre, SETTLE_TIMEOUT, "velnor's window over the screen's centre")
+        self.keys("F1")
+        box = x_window.wait_window(self.session, SETTLE_TIMEOUT, pid=app.pid, name="^概要$")
+        wait_until(lambda: x_window.has_focus(self.session, box), SETTLE_TIMEOUT,
+                   "the about box to take the keyboard")
+        self.assertEqual(x_window.window_property(self.session, box, "WM_TRANSIENT_FOR"),
+                         app.window)
+        wait_until(lambda: x_window.is_above(self.session, box, app.window), SETTLE_TIMEOUT,
+                   "the about box above velnor's stay-on-top window")
+        self.keys("Return")
+        wait_until(lambda: not x_window.is_viewable(self.session, box), SETTLE_TIMEOUT,
+                   "the about box to close")
+
 
 if __name__ == "__main__":
     unittest.main()

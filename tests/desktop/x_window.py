@@ -172,6 +172,26 @@ def atoms(session, wid, prop):
     return [value.strip() for value in values.split(",") if value.strip()]
 
 
+def window_property(session, wid, prop):
+    """A WINDOW property (WM_TRANSIENT_FOR) as a window id, None when it is not set."""
+    out = session.run(["xprop", "-id", str(wid), prop]).stdout
+    match = re.search(r"window id # (0x[0-9a-f]+)", out)
+    return int(match.group(1), 16) if match else None
+
+
+def stacking_order(session):
+    """The managed windows from the bottom of the stack to the top
+    (_NET_CLIENT_LIST_STACKING)."""
+    out = session.root_property("_NET_CLIENT_LIST_STACKING")
+    return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", out)]
+
+
+def is_above(session, upper, lower):
+    """True when the window manager stacks `upper` above `lower`."""
+    order = stacking_order(session)
+    return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+
 def text_property(session, wid, prop):
     """A string property (_NET_WM_NAME, WM_CLASS) as xprop shows it, quotes included."""
     out = session.run(["xprop", "-id", str(wid), prop]).stdout.strip()
@@ -223,6 +243,11 @@ def type_text(session, text):
 
 def click(session, x, y, button=1):
     session.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
+
+
+def move(session, wid, x, y):
+    """Asks the window manager to move the window's frame to (x, y)."""
+    session.run(["xdotool", "windowmove", str(wid), str(x), str(y)])
 
 
 def close_button_center(session, wid):

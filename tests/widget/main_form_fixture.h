@@ -72,15 +72,19 @@ protected:
     }
 
     // Runs Action, which opens a modal box, and returns the box's caption and
-    // text after closing it with OK; empty when no box came within a second.
-    std::pair<QString, QString> CloseMessageBoxAfter(const std::function<void()>& Action) {
+    // text after closing it (with OK unless Close is given); empty when no box
+    // came within a second.
+    std::pair<QString, QString> CloseMessageBoxAfter(
+        const std::function<void()>& Action,
+        const std::function<void(QMessageBox*)>& Close = [](QMessageBox* Box) { Box->accept(); }) {
         std::pair<QString, QString> seen;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 seen = {box->windowTitle(), box->text()};
                 Icon = box->icon();
-                box->accept();
+                BoxOwner = box->parentWidget();
+                Close(box);
             }
         });
         poll.start(10);
@@ -94,4 +98,5 @@ protected:
 
     TForm1* Form = nullptr;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QWidget* BoxOwner = nullptr;
 };
