@@ -130,9 +130,13 @@ bool RouteKey(QWidget* Widget, QKeyEvent& Event, bool Override) {
         }
         return false;
     }
+    const bool typed = Event.text().size() == 1 && Event.text()[0].isPrint();
     // Qt's fields would type the keypad's digits with Ctrl held; no other key types then.
-    if ((modifiers & Qt::ControlModifier) && (Event.modifiers() & Qt::KeypadModifier) &&
-        Event.text().size() == 1 && Event.text()[0].isPrint())
+    if ((modifiers & Qt::ControlModifier) && (Event.modifiers() & Qt::KeypadModifier) && typed)
+        return true;
+    // Access keys ran as shortcuts before the press came here: with Alt held
+    // any other key does nothing, where Qt's fields would type it.
+    if ((modifiers & Qt::AltModifier) && typed)
         return true;
     if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
         qobject_cast<QAbstractButton*>(form->Widget()->focusWidget()))

@@ -142,6 +142,26 @@ TEST_F(MainFormTest, AccessKeysWorkWithAltAndWithoutItOnButtons) {
     EXPECT_EQ(Form->Edit1->Text(), "h");
 }
 
+TEST_F(MainFormTest, AltWithAKeyThatIsNoAccessKeyNeverTypes) {
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys{
+        {Qt::Key_W, Qt::AltModifier | Qt::ShiftModifier},
+        {Qt::Key_X, Qt::AltModifier | Qt::ControlModifier}};
+    for (int key : {Qt::Key_X, Qt::Key_A, Qt::Key_S, Qt::Key_V, Qt::Key_Z, Qt::Key_Q, Qt::Key_E,
+                    Qt::Key_F, Qt::Key_W, Qt::Key_4, Qt::Key_9})
+        keys.emplace_back(key, Qt::AltModifier);
+    for (TEdit* field : {Form->Edit1, Form->Edit2}) {
+        field->SetText("kept");
+        field->SetFocus();
+        field->SelectAll();
+        for (const auto& [key, modifiers] : keys) {
+            Press(key, modifiers);
+            EXPECT_EQ(field->Text(), "kept")
+                << field->Name() << " " << QKeySequence(key | modifiers).toString().toStdString();
+        }
+        EXPECT_TRUE(HasFocus(field));
+    }
+}
+
 TEST_F(MainFormTest, MenuShortcutsComeBeforeTheFieldsOwnKeys) {
     Form->Edit1->SetText("abc");
     Form->Edit2->SetText("old");
