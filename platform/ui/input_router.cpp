@@ -5,10 +5,13 @@
 #include "ui/std_ctrls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -144,6 +147,47 @@ bool RouteKey(QWidget* Widget, QKeyEvent& Event, bool Override) {
     return false;
 }
 
+// The form shown in a native window, if any.
+QWidget* FormWindowOf(QWindow* Window) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == Window && FormOf(widget))
+            return widget;
+    return nullptr;
+}
+
+// The right button as it reaches a form's native window. Qt would give the
+// keyboard focus to the control under the mouse on the press and open the
+// context menu there; here the press moves no focus and the control still
+// sees it, and the release over the window opens the pop-up menu.
+bool RouteRightButton(QWindow* Window, QEvent& Event) {
+    const QEvent::Type type = Event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    auto& mouse = static_cast<QMouseEvent&>(Event);
+    QWidget* window = mouse.button() == Qt::RightButton ? FormWindowOf(Window) : nullptr;
+    if (!window || !window->isEnabled()) // a disabled window takes no input at all
+        return false;
+    const QPoint at = mouse.position().toPoint();
+    QWidget* target = window->childAt(at);
+    if (!target)
+        target = window;
+    if (type == QEvent::MouseButtonRelease) {
+        TPopupMenu* menu = window->rect().contains(at) ? PopupMenuFor(target) : nullptr;
+        if (menu) {
+            const QPoint global = mouse.globalPosition().toPoint();
+            Dispatch([menu, global] { menu->Popup(global.x(), global.y()); });
+        }
+        return true;
+    }
+    // Sent, not spontaneous: Qt moves the focus only for the system's own input.
+    QMouseEvent press(type, target->mapFrom(window, at), mouse.scenePosition(),
+                      mouse.globalPosition(), mouse.button(), mouse.buttons(), mouse.modifiers(),
+                      mouse.pointingDevice());
+    QApplication::sendEvent(target, &press);
+    return true;
+}
+
 } // namespace
 
 TShortCut ShortCutFromKeyEvent(const QKeyEvent& Event) {
@@ -161,6 +205,8 @@ TShortCut ShortCutFromKeyEvent(const QKeyEvent& Event) {
 }
 
 bool TInputRouter::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched->isWindowType())
+        return RouteRightButton(static_cast<QWindow*>(Watched), *Event);
     if (!Watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(Watched);
@@ -169,7 +215,7 @@ bool TInputRouter::eventFilter(QObject* Watched, QEvent* Event) {
         return RouteKey(widget, static_cast<QKeyEvent&>(*Event), true);
     case QEvent::KeyPress:
         return RouteKey(widget, static_cast<QKeyEvent&>(*Event), false);
-    case QEvent::ContextMenu: {
+    case QEvent::ContextMenu: { // from the keyboard; the mouse's is the release above
         if (!FormOf(widget))
             return false;
         if (TPopupMenu* menu = PopupMenuFor(widget)) {

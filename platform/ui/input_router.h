@@ -13,7 +13,8 @@ TShortCut ShortCutFromKeyEvent(const QKeyEvent& Event);
 // Routes keyboard and mouse input inside the program's forms the way the
 // controls expect it: a pop-up menu's shortcuts before the focused control,
 // Enter to the default button, access keys on buttons without Alt, and the
-// right button to the pop-up menu of the control under the mouse.
+// release of the right button to the pop-up menu of the control under the
+// mouse, whose press moves no focus.
 class TInputRouter : public QObject {
 public:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 
 namespace {
 
@@ -208,18 +209,40 @@ TEST_F(MainFormTest, CtrlEndInAFieldQuitsAndEscapeDoesNothing) {
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
+// Hands every pop-up menu to Seen as soon as it shows, then closes it.
+class TMenuCloser {
+public:
+    explicit TMenuCloser(std::function<void(QMenu*)> Seen) {
+        QObject::connect(&FTimer, &QTimer::timeout, [Seen] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                Seen(menu);
+                menu->close();
+            }
+        });
+        FTimer.start(10);
+    }
+
+private:
+    QTimer FTimer;
+};
+
+// A right click as the window system delivers it: to the window.
+void RightClick(TForm* Form, QWidget* Control, const std::function<void()>& Pressed = {}) {
+    QWindow* window = Form->Widget()->windowHandle();
+    QPoint at = Control->mapTo(Form->Widget(), QPoint(4, 4));
+    QTest::mousePress(window, Qt::RightButton, {}, at);
+    if (Pressed)
+        Pressed();
+    QTest::mouseRelease(window, Qt::RightButton, {}, at);
+}
+
 TEST_F(MainFormTest, RightClickOnAFieldOpensThePopupMenu) {
     QStringList captions;
-    QTimer::singleShot(0, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                captions << action->text();
-            menu->close();
-        }
+    TMenuCloser closer([&](QMenu* Menu) {
+        for (QAction* action : Menu->actions())
+            captions << action->text();
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                            Form->Edit1->Widget()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(Form->Edit1->Widget(), &event);
+    RightClick(Form, Form->Edit1->Widget());
     QStringList expected{
         QString::fromUtf8("変換 (&D)\tCtrl+Z"),   QString::fromUtf8("複写 (&C)\tCtrl+C"),
         QString::fromUtf8("貼付 (&V)\tCtrl+V"),   QString(),
@@ -227,6 +250,35 @@ TEST_F(MainFormTest, RightClickOnAFieldOpensThePopupMenu) {
         QString::fromUtf8("概要 (&A)\tF1"),       QString::fromUtf8("最上置 (&T)\tCtrl+T"),
         QString::fromUtf8("最小化 (&N)\tCtrl+Q"), QString::fromUtf8("終了 (&X)\tCtrl+End")};
     EXPECT_EQ(captions, expected); // "Hide" and what is below it never show
+}
+
+// The menu opens on the release of the button. The press gives no control
+// the focus, so a menu closed without a choice leaves all as it was: Enter
+// then still converts.
+TEST_F(MainFormTest, RightClickOpensTheMenuOnTheReleaseAndMovesNoFocus) {
+    bool released = false;
+    std::vector<std::string> opened;
+    TMenuCloser closer([&](QMenu*) { opened.push_back(released ? "release" : "press"); });
+    Form->Edit1->SetText("abc");
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Form->Edit2->Widget(), Form->Button2->Widget(),
+                                         Form->Button1->Widget(), Form->RadioGroup2->Button(1)}) {
+        const std::string name = control->metaObject()->className();
+        Form->Edit1->SetFocus();
+        Form->Edit2->SetText("");
+        opened.clear();
+        released = false;
+        RightClick(Form, control, [&] { released = true; });
+        EXPECT_EQ(opened, std::vector<std::string>{"release"}) << name;
+        EXPECT_EQ(Form->Widget()->focusWidget(), Form->Edit1->Widget()) << name;
+        // The offscreen platform may leave the window inactive after the menu: activate it for
+        // Enter.
+        Form->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form->Widget()));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Form->Edit2->Text(), "abc") << name;
+        EXPECT_EQ(Form->RadioGroup2->ItemIndex(), 0) << name;
+    }
 }
 
 // Typing and pasting stop at MaxLength bytes; a double-byte character counts two.
