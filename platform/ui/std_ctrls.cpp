@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -55,6 +56,22 @@ public:
     const QString& SetShown() const { return FSetShown; }
 
 protected:
+    // The line is the whole document, but Qt's line edit, which claims the
+    // document keys, does nothing with them.
+    void keyPressEvent(QKeyEvent* Event) override {
+        if (Event == QKeySequence::MoveToStartOfDocument)
+            home(false);
+        else if (Event == QKeySequence::MoveToEndOfDocument)
+            end(false);
+        else if (Event == QKeySequence::SelectStartOfDocument)
+            home(true);
+        else if (Event == QKeySequence::SelectEndOfDocument)
+            end(true);
+        else
+            return QLineEdit::keyPressEvent(Event);
+        Event->accept();
+    }
+
     void focusInEvent(QFocusEvent* Event) override {
         QLineEdit::focusInEvent(Event);
         switch (Event->reason()) {

@@ -192,6 +192,27 @@ TEST_F(MainFormTest, KeysNoItemCarriesKeepTheirMeaningInTheFields) {
     EXPECT_EQ(Form->Edit1->Text(), "");
     Press(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(Form->Edit1->Text(), "cut me");
+
+    // Ctrl+End alone is the menu's; with Shift it selects, as Ctrl+Home moves
+    // and with Shift selects, to an end of the field.
+    struct TCaretKey {
+        Qt::KeyboardModifiers Modifiers;
+        int Key;
+        int Caret;
+        const char* Selected;
+    };
+    const TCaretKey keys[] = {
+        {Qt::ControlModifier, Qt::Key_Home, 0, ""},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Home, 0, "cut"},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_End, 6, " me"},
+    };
+    for (const TCaretKey& k : keys) {
+        Form->Edit1->LineEdit()->setCursorPosition(3);
+        Press(k.Key, k.Modifiers);
+        const std::string name = QKeySequence(k.Key | k.Modifiers).toString().toStdString();
+        EXPECT_EQ(Form->Edit1->LineEdit()->cursorPosition(), k.Caret) << name;
+        EXPECT_EQ(Form->Edit1->LineEdit()->selectedText().toStdString(), k.Selected) << name;
+    }
 }
 
 TEST_F(MainFormTest, CtrlEndInAFieldQuitsAndEscapeDoesNothing) {
