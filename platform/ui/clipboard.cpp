@@ -18,16 +18,26 @@ void TClipboard::Open() const {
         throw EClipboardException(AnsiFromUtf8("クリップボードを開くことができません"));
 }
 
+namespace {
+
+// Every text format that QMimeData::text() reads; owners that offer text only
+// as text/plain;charset=utf-8 are not covered by hasText().
+bool OffersText(const QMimeData& Data) {
+    return Data.hasText() || Data.hasFormat(QStringLiteral("text/plain;charset=utf-8"));
+}
+
+} // namespace
+
 bool TClipboard::HasFormat(unsigned Format) const {
     Open();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    return Format == CF_TEXT && data && data->hasText();
+    return Format == CF_TEXT && data && OffersText(*data);
 }
 
 AnsiString TClipboard::AsText(std::size_t Limit) const {
     Open();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
+    if (!data || !OffersText(*data))
         return {};
     QString text = data->text();
     // Every UTF-16 unit but the second of a pair gives at least one byte.

@@ -48,3 +48,16 @@ def write_clipboard(session, text):
     wait_until(lambda: read_clipboard(session) == text, CLIPBOARD_TIMEOUT,
                f"xclip to offer {text!r} on the clipboard")
     return owner
+
+
+def offer_clipboard(session, data, target):
+    """Makes xclip own the clipboard offering the bytes `data` in `target`
+    alone, and waits until it answers; ended as write_clipboard's is."""
+    owner = session.start_process(
+        "xclip", ["xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"],
+        stdin=subprocess.PIPE)
+    owner.popen.stdin.write(data)
+    owner.popen.stdin.close()
+    wait_until(lambda: read_clipboard_bytes(session, target) == data, CLIPBOARD_TIMEOUT,
+               f"xclip to offer {target} on the clipboard")
+    return owner

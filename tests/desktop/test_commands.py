@@ -53,16 +53,16 @@ class ClipboardTest(VelnorTestCase):
         clipboard.write_clipboard(self.session, "前の内容")
         self.assertEqual(self.copy_result_line(), "")
 
+    def test_paste_takes_text_offered_only_as_utf8_plain_text(self):
+        self.start_velnor("/3", "/m")
+        clipboard.offer_clipboard(self.session, "貼り付け".encode(), "text/plain;charset=utf-8")
+        self.keys("ctrl+v", "ctrl+z")
+        self.assertEqual(self.copy_result_line(), "貼り付け")
+
     def test_paste_of_a_picture_changes_nothing(self):
         self.start_velnor("/3", "/m")
         self.type("kept")
-        owner = self.session.start_process(
-            "xclip", ["xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i"],
-            stdin=subprocess.PIPE)
-        owner.popen.stdin.write(PICTURE)
-        owner.popen.stdin.close()
-        wait_until(lambda: clipboard.read_clipboard(self.session, "image/png") is not None,
-                   SETTLE_TIMEOUT, "xclip to offer the picture")
+        clipboard.offer_clipboard(self.session, PICTURE, "image/png")
         self.keys("ctrl+v", "ctrl+z")
         self.assertEqual(self.copy_result_line(), "kept")
 

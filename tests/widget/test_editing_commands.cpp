@@ -81,6 +81,16 @@ TEST_F(EditingCommandsTest, PasteOfTenMegabytesTakesItsHead) {
     EXPECT_EQ(Form->Edit1->Text().size(), 1024u);
 }
 
+// text/plain;charset=utf-8 alone is text on offer, as Shift+Insert takes it.
+TEST_F(EditingCommandsTest, PasteTakesTextOfferedOnlyAsUtf8PlainText) {
+    Form->Edit1->SetText("old");
+    auto* data = new QMimeData;
+    data->setData("text/plain;charset=utf-8", QByteArray("貼り付け"));
+    QApplication::clipboard()->setMimeData(data);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Utf8(Form->Edit1->Text()), "貼り付け");
+}
+
 TEST_F(EditingCommandsTest, PasteWithOnlyAPictureChangesNothing) {
     Form->Edit1->SetText("keep");
     auto* data = new QMimeData;
