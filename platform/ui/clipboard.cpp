@@ -3,8 +3,10 @@
 #include "base/exception.h"
 #include "text/code_page.h"
 #include "ui/qt_text.h"
+#include "x11/x11_desktop.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -13,12 +15,25 @@ TClipboard* Clipboard() {
     return &clipboard;
 }
 
-void TClipboard::Open() const {
-    if (FFailForTesting)
-        throw EClipboardException(AnsiFromUtf8("クリップボードを開くことができません"));
+namespace {
+
+[[noreturn]] void CannotOpen() {
+    throw EClipboardException(AnsiFromUtf8("クリップボードを開くことができません"));
 }
 
-namespace {
+// Qt's X11 clipboard waits this long (on this thread) for another program's
+// answer, then gives up and hands back an empty result, as it does for an
+// empty text.
+constexpr qint64 ToolkitAnswerWait = 5000; // ms
+
+bool ToolkitGaveUp(const QElapsedTimer& Read) {
+    return Read.elapsed() >= ToolkitAnswerWait;
+}
+
+// The program that offered the clipboard's content no longer holds it.
+bool OwnerGone() {
+    return X11Desktop::Available() && X11Desktop::SelectionOwner("CLIPBOARD") == 0;
+}
 
 // Every text format that QMimeData::text() reads; owners that offer text only
 // as text/plain;charset=utf-8 are not covered by hasText().
@@ -28,10 +43,24 @@ bool OffersText(const QMimeData& Data) {
 
 } // namespace
 
+void TClipboard::Open() const {
+    if (FFailForTesting)
+        CannotOpen();
+}
+
+// An empty answer from another program is taken as one only when it came
+// in time: the toolkit reports a transfer that failed in no other way.
 bool TClipboard::HasFormat(unsigned Format) const {
     Open();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    return Format == CF_TEXT && data && OffersText(*data);
+    if (!data)
+        return false;
+    QElapsedTimer read;
+    read.start();
+    // The owner's list of formats, asked for once and kept by Qt.
+    if (data->formats().isEmpty() && ToolkitGaveUp(read))
+        CannotOpen();
+    return Format == CF_TEXT && OffersText(*data);
 }
 
 AnsiString TClipboard::AsText(std::size_t Limit) const {
@@ -39,7 +68,12 @@ AnsiString TClipboard::AsText(std::size_t Limit) const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!data || !OffersText(*data))
         return {};
+    QElapsedTimer read;
+    read.start();
     QString text = data->text();
+    if (text.isEmpty() && !QGuiApplication::clipboard()->ownsClipboard() &&
+        (ToolkitGaveUp(read) || OwnerGone()))
+        CannotOpen();
     // Every UTF-16 unit but the second of a pair gives at least one byte.
     if (Limit < static_cast<std::size_t>(text.size()) / 2)
         text.truncate(static_cast<qsizetype>(2 * Limit + 2));

@@ -11,7 +11,9 @@ public:
     bool HasFormat(unsigned Format) const;
     // The plain text up to its first zero byte; empty when there is none.
     // With a limit, at most that many bytes of it, and a huge text is not
-    // converted further than that.
+    // converted further than that. A transfer from another program that
+    // fails (its owner dies, stops answering or breaks off) raises the
+    // clipboard error, as one that cannot start does.
     AnsiString AsText(std::size_t Limit = std::string::npos) const;
     // Empties the clipboard of every format, then offers Value as plain text.
     void SetAsText(const AnsiString& Value);

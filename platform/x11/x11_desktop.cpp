@@ -183,23 +183,26 @@ bool StartMove(QWidget* Window) {
     return true;
 }
 
-std::uint32_t SystemTrayOwner() {
+std::uint32_t SelectionOwner(const char* Selection) {
     xcb_connection_t* c = Connection();
     if (!c)
         return 0;
+    xcb_atom_t atom = Atom(c, Selection);
+    if (atom == XCB_ATOM_NONE)
+        return 0;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr), &std::free);
+    return reply ? reply->owner : 0;
+}
+
+std::uint32_t SystemTrayOwner() {
     char* host = nullptr;
     int display = 0;
     int screen = 0;
     if (!xcb_parse_display(nullptr, &host, &display, &screen))
         screen = 0;
     std::free(host);
-    std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
-    xcb_atom_t atom = Atom(c, selection.c_str());
-    if (atom == XCB_ATOM_NONE)
-        return 0;
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr), &std::free);
-    return reply ? reply->owner : 0;
+    return SelectionOwner(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str());
 }
 
 } // namespace X11Desktop

@@ -36,6 +36,9 @@ void Activate(QWidget* Window);
 // would. False when the manager offers no such move or the left button is up.
 bool StartMove(QWidget* Window);
 
+// The window owning a selection ("CLIPBOARD"), 0 when there is none. One round trip.
+std::uint32_t SelectionOwner(const char* Selection);
+
 // The window owning the XEmbed notification area of the default screen (the
 // _NET_SYSTEM_TRAY_S<screen> selection), 0 when there is none. One round trip.
 std::uint32_t SystemTrayOwner();

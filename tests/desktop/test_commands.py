@@ -1,15 +1,20 @@
 """velnor's clipboard, date and time commands against the real X11 clipboard
 and the process's regional settings (LC_TIME)."""
 
+import os
 import re
 import subprocess
+import sys
 import time
 import unittest
 
 import clipboard
 import x_window
+from line_pipe import LinePipe
 from polling import wait_until
 from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # A 1x1 PNG: a clipboard that holds a picture and no text.
 PICTURE = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de"
@@ -65,6 +70,53 @@ class ClipboardTest(VelnorTestCase):
         clipboard.offer_clipboard(self.session, PICTURE, "image/png")
         self.keys("ctrl+v", "ctrl+z")
         self.assertEqual(self.copy_result_line(), "kept")
+
+
+class FailedPasteTest(VelnorTestCase):
+    """Another program offers text on the clipboard and then fails to hand it
+    over (failing_clipboard_owner.py): the paste fails with the clipboard
+    error, in an error box that belongs to the main window, and the source
+    line stays as it was."""
+
+    def take_clipboard_failing(self, way):
+        owner = self.session.start_process(
+            f"failing_clipboard_owner-{way}",
+            [sys.executable, os.path.join(HERE, "failing_clipboard_owner.py"), way],
+            stdout=subprocess.PIPE)
+        # It prints its window id once it owns the clipboard.
+        pipe = LinePipe(owner, "failing_clipboard_owner")
+        pipe.wait_line(str.isdigit, SETTLE_TIMEOUT, "the clipboard taken")
+        pipe.close()
+        return owner
+
+    def test_a_failed_transfer_shows_the_error_and_keeps_the_source_line(self):
+        for way in ("dies", "goes-silent", "breaks-incr"):
+            with self.subTest(owner=way):
+                app = self.start_velnor("/3", "/m")
+                owner = None
+                try:
+                    self.type("kept")
+                    owner = self.take_clipboard_failing(way)
+                    self.keys("ctrl+v")
+                    # Qt waits five seconds for the owner before it gives up.
+                    box = x_window.wait_window(self.session, SETTLE_TIMEOUT, pid=app.pid,
+                                               name="^Velnor$", window_type="DIALOG")
+                    self.assertEqual(
+                        x_window.window_property(self.session, box, "WM_TRANSIENT_FOR"),
+                        app.window)
+                    wait_until(lambda: x_window.is_above(self.session, box, app.window),
+                               SETTLE_TIMEOUT, "the error box above velnor's window")
+                    wait_until(lambda: x_window.has_focus(self.session, box), SETTLE_TIMEOUT,
+                               "the error box to take the keyboard")
+                    self.keys("Return")
+                    wait_until(lambda: not x_window.is_viewable(self.session, box),
+                               SETTLE_TIMEOUT, "the error box to close")
+                    self.keys("ctrl+z")
+                    self.assertEqual(self.copy_result_line(), "kept")
+                finally:
+                    app.end()
+                    if owner is not None:
+                        owner.end()
 
 
 def seconds_between(before, after):
