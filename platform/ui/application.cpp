@@ -6,11 +6,16 @@
 #include "ui/forms.h"
 #include "ui/input_router.h"
 #include "ui/qt_text.h"
+#include "x11/x11_desktop.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -30,6 +35,14 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
     // Wayland the program runs through XWayland unless the user chose otherwise.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt would abort without a display, after its own plugin messages.
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("xcb")) {
+        if (std::string problem = X11Desktop::DisplayProblem(); !problem.empty()) {
+            std::fprintf(stderr, "velnor: %s; Velnor needs an X11 display, or XWayland\n",
+                         problem.c_str());
+            std::exit(1);
+        }
+    }
     SetCommandLine(Argc, Argv);
     static char programName[] = "velnor";
     static char* qtArgv[] = {Argc > 0 && Argv[0] ? Argv[0] : programName, nullptr};

@@ -22,6 +22,8 @@ inline constexpr unsigned MB_ICONINFORMATION = 0x40;
 // and the default exception handler.
 class TApplication : public TComponent {
 public:
+    // Without a display to run on it says so on stderr and ends the program
+    // with status 1, as a failed start-up does.
     TApplication(int Argc, char** Argv);
     ~TApplication() override;
 

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -94,6 +95,16 @@ namespace X11Desktop {
 
 bool Available() {
     return Connection() != nullptr;
+}
+
+std::string DisplayProblem() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return "DISPLAY is not set";
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool failed = xcb_connection_has_error(c) != 0;
+    xcb_disconnect(c);
+    return failed ? "cannot open the X display \"" + std::string(name) + "\"" : std::string();
 }
 
 void SetWindowStates(QWidget* Window, unsigned States, bool On) {

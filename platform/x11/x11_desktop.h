@@ -3,6 +3,7 @@
 #include <QMargins>
 
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -18,6 +19,10 @@ enum TWindowState : unsigned {
 };
 
 bool Available();
+
+// Why no X server can be reached where DISPLAY points ("DISPLAY is not set"),
+// empty when one can. Opens a connection of its own: it needs no toolkit.
+std::string DisplayProblem();
 
 // Sets or clears states on a top-level window. An unmapped window gets its
 // _NET_WM_STATE property written (the manager reads it when mapping); a

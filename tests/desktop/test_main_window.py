@@ -1,6 +1,8 @@
 """velnor's main window on a real desktop: where it appears, that it is on top
 and active with the keyboard in the source field, and how it ends."""
 
+import os
+import subprocess
 import unittest
 
 import x_window
@@ -122,6 +124,40 @@ class QuitTest(VelnorTestCase):
                     self.assertEqual(app.wait_exit(), 0, app.log())
                 finally:
                     app.end()
+
+
+def free_display():
+    """A display number no X server listens on, by socket file or abstract socket."""
+    with open("/proc/net/unix") as sockets:
+        listening = sockets.read()
+    for number in range(4242, 4342):
+        path = f"/tmp/.X11-unix/X{number}"
+        if not os.path.exists(path) and f"@{path}\n" not in listening:
+            return f":{number}"
+    raise RuntimeError("no free display number")
+
+
+class NoDisplayTest(unittest.TestCase):
+    """Where no X server can be reached (no desktop is started here)."""
+
+    def test_without_a_display_one_line_says_so_and_the_status_is_one(self):
+        binary = os.environ.get("VELNOR_BIN")
+        self.assertTrue(binary and os.access(binary, os.X_OK), "VELNOR_BIN must name velnor")
+        base = {key: value for key, value in os.environ.items()
+                if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        cases = {
+            "DISPLAY unset": {},
+            "DISPLAY with no server": {"DISPLAY": free_display()},
+            "xcb asked for": {"DISPLAY": free_display(), "QT_QPA_PLATFORM": "xcb"},
+        }
+        for name, env in cases.items():
+            with self.subTest(name):
+                done = subprocess.run([binary], env={**base, **env}, stdin=subprocess.DEVNULL,
+                                      capture_output=True, timeout=60)
+                lines = done.stderr.decode("utf-8", "replace").splitlines()
+                self.assertEqual(done.returncode, 1, lines)
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("Velnor needs an X11 display, or XWayland", lines[0])
 
 
 if __name__ == "__main__":
