@@ -38,12 +38,15 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(FDir); }
 
-    // Runs the converter with `arguments` (already quoted for the shell) on `input`.
-    Outcome Convert(const std::string& arguments, const std::string& input) {
+    // Runs the converter with `arguments` (already quoted for the shell) on
+    // `input`; `output` redirects standard output elsewhere than to `out`.
+    Outcome Convert(const std::string& arguments, const std::string& input,
+                    const std::string& output = {}) {
         std::ofstream(FDir / "in", std::ios::binary) << input;
         std::string command = std::string("'") + VELNOR_CONVERT + "' " + arguments + " <'" +
-                              (FDir / "in").string() + "' >'" + (FDir / "out").string() + "' 2>'" +
-                              (FDir / "err").string() + "'";
+                              (FDir / "in").string() + "' " +
+                              (output.empty() ? ">'" + (FDir / "out").string() + "'" : output) +
+                              " 2>'" + (FDir / "err").string() + "'";
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(FDir / "out"),
                 ReadFile(FDir / "err")};
@@ -136,6 +139,17 @@ TEST_F(VelnorConvert, HelpAndVersionGoToStandardOutput) {
     Outcome version = Convert("--version", "abc\n");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "velnor-convert " VELNOR_VERSION "\n");
+}
+
+TEST_F(VelnorConvert, OutputThatCannotBeWrittenFailsWithOne) {
+    for (const char* arguments : {"", "--help", "--version"}) {
+        for (const char* output : {">/dev/full", ">&-"}) {
+            Outcome run = Convert(arguments, "abc\n", output);
+            EXPECT_EQ(run.status, 1) << arguments << " " << output;
+            EXPECT_EQ(run.err.rfind("velnor-convert: cannot write standard output: ", 0), 0u)
+                << arguments << " " << output << ": " << run.err;
+        }
+    }
 }
 
 // Lines far longer than the converter's read pieces, with every character
