@@ -150,13 +150,27 @@ const JoinSlots& TheJoinSlots() {
     return slots;
 }
 
+// What a lead byte becomes when the byte after it completes no character
+// with it: it reads as "・", as the system's decoder has it, and maps as one;
+// the byte after it is a character of its own. Copied as it came, it could
+// join the first byte of the next character's form into another character.
+constexpr char32_t kLoneLeadByte = U'\u30FB';
+
 void Build(const MappingRules& rules, MappingTable& table) {
+    const std::uint32_t loneLead =
+        EntryOfChars(AfterWidening(rules, WidenStep(rules, kLoneLeadByte)));
     for (std::size_t index = 0; index < kIndexCount; ++index) {
         char32_t u = CharOfIndex(index);
         if (u == cp932::kNone) {
-            // A byte on its own that starts no character is copied; a two-byte
-            // index that is no character sends the caller back to its first byte.
-            table.entries[index] = index < 256 ? Entry(static_cast<std::uint32_t>(index), 1, 0) : 0;
+            // Any other byte on its own that starts no character is copied; a
+            // two-byte index that is no character sends the caller back to its
+            // first byte.
+            if (index >= 256)
+                table.entries[index] = 0;
+            else if (cp932::kLeadSlot[index] != 0)
+                table.entries[index] = loneLead;
+            else
+                table.entries[index] = Entry(static_cast<std::uint32_t>(index), 1, 0);
             continue;
         }
         Chars chars = AfterWidening(rules, WidenStep(rules, u));

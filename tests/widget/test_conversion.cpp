@@ -54,13 +54,15 @@ TEST_F(ConversionTest, OnlyTheFirst1024BytesAreMapped) {
     EXPECT_EQ(Form->Edit1->Text().size(), 1025u);
 }
 
-// The cut leaves the lead byte of あ alone at the end of the source, and the
-// mapping copies a lone lead byte at the end as it is.
-TEST_F(ConversionTest, ALeadByteCutAt1024IsMappedAsItStands) {
-    Form->RadioGroup1->SetItemIndex(2);
+// The cut leaves the lead byte of あ alone at the end of the source, where
+// the mapping reads it as "・".
+TEST_F(ConversionTest, ALeadByteCutAt1024ReadsAsAMiddleDot) {
     Form->Edit1->SetText(AnsiString(1023, 'a') + Sjis("あ"));
     Press(Qt::Key_Return);
-    EXPECT_EQ(Form->Edit2->Text(), AnsiString(1023, 'a') + "\x82");
+    EXPECT_EQ(Utf8(Form->Edit2->Text()), std::string(1023, 'a') + "･");
+    Form->RadioGroup1->SetItemIndex(2);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Utf8(Form->Edit2->Text()), std::string(1023, 'a') + "・");
 }
 
 TEST_F(ConversionTest, WideningFillsTheDestinationExactly) {

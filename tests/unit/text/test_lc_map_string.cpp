@@ -149,30 +149,34 @@ INSTANTIATE_TEST_SUITE_P(
         // The user-defined area.
         ByteCase{LCMAP_FULLWIDTH | LCMAP_UPPERCASE, "\xF0\x40", "\xF0\x40"}));
 
-INSTANTIATE_TEST_SUITE_P(BrokenBytes, MappingBytes,
-                         testing::Values(
-                             // A lone lead byte at the end is copied.
-                             ByteCase{kStart, std::string("\x82\xAA\x82", 3), "\xB6\xDE\x82"},
-                             ByteCase{LCMAP_FULLWIDTH, "\x82", "\x82"},
-                             // A lead byte before a byte that cannot follow it is copied alone; the
-                             // next byte is a character of its own.
-                             ByteCase{LCMAP_FULLWIDTH, "\x82 a", "\x82\x81\x40\x82\x81"},
-                             ByteCase{LCMAP_FULLWIDTH,
-                                      "\x82\x7F"
-                                      "a",
-                                      "\x82\x7F\x82\x81"},
-                             // Unassigned codes and rows: the same.
-                             ByteCase{LCMAP_FULLWIDTH,
-                                      "\x82\x40"
-                                      "a",
-                                      "\x82\x81\x97\x82\x81"},
-                             ByteCase{LCMAP_FULLWIDTH,
-                                      "\x85"
-                                      "a",
-                                      "\x85\x82\x81"},
-                             ByteCase{LCMAP_FULLWIDTH, "\x82\xB6\xDE", "\x82\xB6\x81\x4A"},
-                             // Bytes that are never characters.
-                             ByteCase{kStart, "\x80\xA0\xFD\xFE\xFF", "\x80\xA0\xFD\xFE\xFF"}));
+// A lead byte that completes no character with the next byte reads as "・"
+// and maps as one; the next byte is a character of its own.
+INSTANTIATE_TEST_SUITE_P(
+    BrokenBytes, MappingBytes,
+    testing::Values(
+        // At the end of the source.
+        ByteCase{kStart, std::string("\x82\xAA\x82", 3), "\xB6\xDE\xA5"},
+        ByteCase{LCMAP_FULLWIDTH, "\x82", "\x81\x45"}, ByteCase{LCMAP_KATAKANA, "\x82", "\x81\x45"},
+        // Before a byte that cannot follow it: 81 20 widened is "・　", never "＝@".
+        ByteCase{LCMAP_FULLWIDTH, "\x81 ", "\x81\x45\x81\x40"}, ByteCase{kStart, "\x81 ", "\xA5 "},
+        ByteCase{LCMAP_FULLWIDTH, "\x82 a", "\x81\x45\x81\x40\x82\x81"},
+        ByteCase{LCMAP_FULLWIDTH,
+                 "\x82\x7F"
+                 "a",
+                 "\x81\x45\x7F\x82\x81"},
+        // An unassigned code: the same.
+        ByteCase{LCMAP_FULLWIDTH,
+                 "\x82\x40"
+                 "a",
+                 "\x81\x45\x81\x97\x82\x81"},
+        ByteCase{LCMAP_FULLWIDTH, "\x82\xB6\xDE", "\x82\xB6\x81\x4A"},
+        // Bytes that start no character of the code page (0x85 leads none of
+        // its codes) are copied.
+        ByteCase{LCMAP_FULLWIDTH,
+                 "\x85"
+                 "a",
+                 "\x85\x82\x81"},
+        ByteCase{kStart, "\x80\xA0\xFD\xFE\xFF", "\x80\xA0\xFD\xFE\xFF"}));
 
 struct CapacityCase {
     DWORD flags;

@@ -91,10 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8: characters outside the code page and broken bytes pass unchanged.
         OptionCase{"", "é〜\xF0\x9F\x98\x80\xFF\xE3\x81\nが\n",
                    "é〜\xF0\x9F\x98\x80\xFF\xE3\x81\nｶﾞ\n"},
-        // CP932 both ways: が and Ａ, a lone lead byte before the line end.
+        // CP932 both ways: が and Ａ, a lone lead byte before the line end and
+        // at the end, each read as "・".
         OptionCase{"--encoding cp932", "\x82\xAA\x82\x60\x82\r\n\x82",
                    "\xB6\xDE"
-                   "A\x82\r\n\x82"},
+                   "A\xA5\r\n\xA5"},
+        // The byte after a lone lead byte is a character of its own: "・　", not "＝@".
+        OptionCase{"--encoding cp932 --width full", "\x81 \n", "\x81\x45\x81\x40\n"},
         OptionCase{"--encoding=cp932 --width full",
                    "\xB6\xDE"
                    "a\n",
