@@ -4,11 +4,14 @@
 #include "base/params.h"
 #include "ui/application_window.h"
 #include "ui/forms.h"
+#include "ui/icon_image.h"
+#include "ui/icons.h"
 #include "ui/input_router.h"
 #include "ui/qt_text.h"
 #include "x11/x11_desktop.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -55,6 +58,11 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
     FQtApplication->installEventFilter(FInputRouter.get());
     FWindow = std::make_unique<TApplicationWindow>();
     FWindow->OnMinimizeCommand = [this] { Minimize(); };
+    FIcon = std::make_unique<TIcon>();
+    FIcon->OnChange = [this](TObject*) {
+        HICON picture = FIcon->Handle();
+        QApplication::setWindowIcon(picture ? QIcon(QPixmap::fromImage(picture->Image)) : QIcon());
+    };
     SetExceptionHandler([this](const Exception& E) { ShowException(E); });
 }
 

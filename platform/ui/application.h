@@ -12,6 +12,7 @@
 class QApplication;
 class TApplicationWindow;
 class TForm;
+class TIcon;
 class TInputRouter;
 
 inline constexpr unsigned MB_OK = 0x00;
@@ -30,6 +31,8 @@ public:
     void Initialize() {}
     const AnsiString& Title() const { return FTitle; }
     void SetTitle(const AnsiString& Value) { FTitle = Value; }
+    // The picture the desktop shows for the program's windows.
+    TIcon* Icon() const { return FIcon.get(); }
     TForm* MainForm() const { return FMainForm; }
     bool ShowMainForm() const { return FShowMainForm; }
     void SetShowMainForm(bool Value) { FShowMainForm = Value; }
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<QApplication> FQtApplication;
     std::unique_ptr<TInputRouter> FInputRouter;
     std::unique_ptr<TApplicationWindow> FWindow;
+    std::unique_ptr<TIcon> FIcon;
     int FTopMostLevel = 0;
     std::vector<TForm*> FLoweredTopMosts;
     AnsiString FTitle;

@@ -36,6 +36,14 @@ class StartUpTest(VelnorTestCase):
         wait_for_equal(margins, (RIGHT_MARGIN, BOTTOM_MARGIN), SETTLE_TIMEOUT,
                        "(right, bottom) margins of the outer frame")
 
+    def test_window_shows_the_program_icon_and_the_class_its_desktop_entry_names(self):
+        app = self.start_velnor()
+        icon = self.session.run(["xprop", "-id", str(app.window), "_NET_WM_ICON"]).stdout
+        self.assertIn("Icon (64 x 64)", icon)
+        # The desktop entry's StartupWMClass: docks match the window to the entry by it.
+        self.assertEqual(x_window.text_property(self.session, app.window, "WM_CLASS"),
+                         '"velnor", "velnor"')
+
     def test_window_stays_above_others(self):
         app = self.start_velnor()
         wait_until(lambda: "_NET_WM_STATE_ABOVE" in x_window.atoms(
