@@ -13,6 +13,8 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -47,6 +49,7 @@ private:
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
     StoreVisible(false);
     Widget()->setAttribute(Qt::WA_QuitOnClose, false);
+    X11Desktop::WatchFrameExtents(Widget(), [this] { Dispatch([this] { FrameKnown(); }); });
 }
 
 TForm::~TForm() = default;
@@ -119,11 +122,18 @@ void TForm::ApplyWindowStates() {
 }
 
 namespace {
-QMargins Frame(QWidget* Window) {
+
+// None while the window manager has not told the frame of a framed window.
+std::optional<QMargins> KnownFrame(QWidget* Window) {
     if (Window->windowFlags() & Qt::FramelessWindowHint || !X11Desktop::Available())
-        return {};
+        return QMargins();
     return X11Desktop::FrameExtents(Window);
 }
+
+QMargins Frame(QWidget* Window) {
+    return KnownFrame(Window).value_or(QMargins());
+}
+
 } // namespace
 
 int TForm::Left() const {
@@ -140,14 +150,35 @@ int TForm::Height() const {
 }
 
 void TForm::SetLeft(int Value) {
-    QRect client = Widget()->geometry();
-    client.moveLeft(Value + Frame(Widget()).left());
-    Widget()->setGeometry(client);
+    Place([Value](QRect& Outer) { Outer.moveLeft(Value); });
 }
 
 void TForm::SetTop(int Value) {
+    Place([Value](QRect& Outer) { Outer.moveTop(Value); });
+}
+
+void TForm::Place(const std::function<void(QRect&)>& Move) {
+    std::optional<QMargins> frame = KnownFrame(Widget());
+    if (!frame)
+        FPlacedBeforeFrame = true;
+    QRect outer = Widget()->geometry().marginsAdded(frame.value_or(QMargins()));
+    Move(outer);
+    Widget()->setGeometry(outer.marginsRemoved(frame.value_or(QMargins())));
+}
+
+// Placed before the window manager told its frame, the window was placed as
+// if it had none. Its frame now grows away from the screen edges nearest to
+// it, so that it keeps the distances to them that the program gave it: a
+// window put 16 pixels from the right and 48 from the bottom stays so.
+void TForm::FrameKnown() {
+    if (!FPlacedBeforeFrame)
+        return;
+    FPlacedBeforeFrame = false;
+    QMargins frame = Frame(Widget());
     QRect client = Widget()->geometry();
-    client.moveTop(Value + Frame(Widget()).top());
+    QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
+    client.translate(client.center().x() > screen.x() ? -frame.right() : frame.left(),
+                     client.center().y() > screen.y() ? -frame.bottom() : frame.top());
     Widget()->setGeometry(client);
 }
 

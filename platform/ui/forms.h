@@ -4,8 +4,10 @@
 #include "ui/controls.h"
 #include "ui/mouse_events.h"
 
+#include <functional>
 #include <string>
 
+class QRect;
 class TButton;
 class TFormWidget;
 class TModalLoop;
@@ -94,6 +96,8 @@ protected:
 
 private:
     friend class TFormWidget;
+    void Place(const std::function<void(QRect&)>& Move);
+    void FrameKnown();
     void ApplyTabOrder();
     void ApplyWindowStates();
     void ApplyWindowFlags();
@@ -108,4 +112,5 @@ private:
     TModalResult FModalResult = mrNone;
     TModalLoop* FModalLoop = nullptr;
     bool FTopMostSuspended = false;
+    bool FPlacedBeforeFrame = false;
 };

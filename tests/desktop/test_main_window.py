@@ -85,6 +85,41 @@ class StartUpTest(VelnorTestCase):
         self.assertEqual(self.copy_result_line(), "ａｂｃ")
 
 
+class UnansweredFrameTestCase(VelnorTestCase):
+    """No answer to velnor's request for its frame sizes before its window is
+    shown: a program that waited for one would never show its window, or show
+    it misplaced once it gave up waiting."""
+
+    def assert_outer_frame_at_the_bottom_right(self, outer_rect):
+        app = self.start_app(self.binary)
+        window = app.wait_window(name="^Velnor$", classname="^velnor$", window_type="NORMAL")
+        screen_width, screen_height = x_window.screen_size(self.session)
+
+        def margins():
+            outer = outer_rect(window)
+            return screen_width - outer.right, screen_height - outer.bottom
+
+        wait_for_equal(margins, (RIGHT_MARGIN, BOTTOM_MARGIN), SETTLE_TIMEOUT,
+                       "(right, bottom) margins of the outer frame")
+
+
+class LateFrameStartUpTest(UnansweredFrameTestCase):
+    # Frames the window and tells its frame sizes only when the window is mapped.
+    window_manager = "late-frame"
+
+    def test_window_is_placed_again_once_framed_so_its_frame_is_at_the_bottom_right(self):
+        self.assert_outer_frame_at_the_bottom_right(
+            lambda window: x_window.frame_rect(self.session, window))
+
+
+class NoWindowManagerStartUpTest(UnansweredFrameTestCase):
+    window_manager = None
+
+    def test_window_without_a_frame_is_placed_at_the_bottom_right(self):
+        self.assert_outer_frame_at_the_bottom_right(
+            lambda window: x_window.client_rect(self.session, window))
+
+
 class PopupMenuTest(VelnorTestCase):
     def test_right_click_on_the_source_field_opens_the_menu_whose_items_run(self):
         app = self.start_velnor("/2")
