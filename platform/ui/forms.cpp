@@ -159,23 +159,25 @@ void TForm::SetTop(int Value) {
 
 void TForm::Place(const std::function<void(QRect&)>& Move) {
     std::optional<QMargins> frame = KnownFrame(Widget());
-    if (!frame)
-        FPlacedBeforeFrame = true;
     QRect outer = Widget()->geometry().marginsAdded(frame.value_or(QMargins()));
     Move(outer);
-    Widget()->setGeometry(outer.marginsRemoved(frame.value_or(QMargins())));
+    QRect client = outer.marginsRemoved(frame.value_or(QMargins()));
+    Widget()->setGeometry(client);
+    FPlacedBeforeFrame = frame ? nullptr : std::make_unique<QRect>(client);
 }
 
 // Placed before the window manager told its frame, the window was placed as
 // if it had none. Its frame now grows away from the screen edges nearest to
 // it, so that it keeps the distances to them that the program gave it: a
-// window put 16 pixels from the right and 48 from the bottom stays so.
+// window put 16 pixels from the right and 48 from the bottom stays so. The
+// place it was put at counts, not where Qt sees it now: while the manager
+// frames a window, Qt may see it for a moment at the frame's first place.
 void TForm::FrameKnown() {
     if (!FPlacedBeforeFrame)
         return;
-    FPlacedBeforeFrame = false;
+    QRect client = *FPlacedBeforeFrame;
+    FPlacedBeforeFrame.reset();
     QMargins frame = Frame(Widget());
-    QRect client = Widget()->geometry();
     QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
     client.translate(client.center().x() > screen.x() ? -frame.right() : frame.left(),
                      client.center().y() > screen.y() ? -frame.bottom() : frame.top());

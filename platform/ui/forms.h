@@ -5,6 +5,7 @@
 #include "ui/mouse_events.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QRect;
@@ -112,5 +113,7 @@ private:
     TModalResult FModalResult = mrNone;
     TModalLoop* FModalLoop = nullptr;
     bool FTopMostSuspended = false;
-    bool FPlacedBeforeFrame = false;
+    // Where the window was put while its frame was not known yet; null when
+    // it was placed knowing its frame.
+    std::unique_ptr<QRect> FPlacedBeforeFrame;
 };
