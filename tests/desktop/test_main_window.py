@@ -5,6 +5,7 @@ import os
 import subprocess
 import unittest
 
+import window_pixels
 import x_window
 from polling import wait_for_equal, wait_until
 from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
@@ -73,6 +74,23 @@ class StartUpTest(VelnorTestCase):
                          MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE)
         self.assertEqual(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
                          MWM_DECOR_MINIMIZE)
+
+    def test_first_paint_loads_no_image_format_plugin(self):
+        # Qt reads the PNG pictures of velnor and of its style itself; a
+        # plugin (gif, ico, jpeg, svg and the libraries behind them) loaded
+        # to probe them costs start-up time and memory for nothing.
+        app = self.start_velnor()
+
+        def option_groups_painted():
+            picture = window_pixels.capture(self.session, app.window)
+            # The three option groups: frames, titles and options.
+            return len({picture.pixel(x, y) for x in range(64, 360, 3)
+                        for y in range(64, 120, 3)}) > 2
+
+        wait_until(option_groups_painted, SETTLE_TIMEOUT, "the option groups to be painted")
+        with open(f"/proc/{app.pid}/maps") as maps:
+            plugins = {line.split()[-1] for line in maps if "/imageformats/" in line}
+        self.assertEqual(plugins, set())
 
     def test_window_is_active_with_the_keyboard_in_the_source_field(self):
         # /2 converts half-width to full-width, so the typed letters come back
