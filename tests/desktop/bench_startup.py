@@ -27,11 +27,13 @@ import tempfile
 import time
 
 import page_cache
-from first_frame_watch import FirstFrameWatch
+from first_frame_watch import FirstFrameWatch, WindowSeenLate
 from x_session import XSession
 
 SETTLE_S = 1.0
 WINDOW_TIMEOUT = 30.0
+# Runs whose window the watch saw only once mapped are made again, this often at most.
+LATE_RETRIES = 5
 MIB = 1024.0 * 1024.0
 
 
@@ -74,8 +76,18 @@ class Bench:
         self.cold = cold
         self.files = {}
         self.left_cached = {}
+        self.repeated = 0
 
     def run(self, binary, argv_prefix=(), settle=False):
+        for _ in range(LATE_RETRIES):
+            try:
+                return self.run_once(binary, argv_prefix, settle)
+            except WindowSeenLate:
+                self.repeated += 1
+        raise RuntimeError(f"{binary}: its window was mapped before the watch could see it, "
+                           f"{LATE_RETRIES} times")
+
+    def run_once(self, binary, argv_prefix=(), settle=False):
         """Starts the program, waits for its first frame and ends it; returns
         (ms to mapped, ms to first frame, processor ms to the first frame,
         memory or None)."""
@@ -185,8 +197,9 @@ def main():
 def print_report(options, cold, bench, programs, results):
     desktop = {"openbox": "openbox", "late-frame": "a window manager that tells frames late",
                "none": "no window manager"}[options.window_manager]
+    order = "cold, then warm" if cold != "none" else "once"
     print(f"{options.runs} rounds on Xvfb with {desktop} and tint2; each round starts every "
-          "program cold, then warm, in turn")
+          f"program {order}, in turn")
     print("times: ms from just before the process is created to its window mapped (MapNotify) "
           "and to the first frame drawn into it (first X DAMAGE report); median (min-max)")
     if cold == "files":
@@ -202,6 +215,9 @@ def print_report(options, cold, bench, programs, results):
     print(f"memory: MiB from smaps_rollup {SETTLE_S:g} s after the first frame of each warm "
           "run; median")
     print("processor: ms of processor time the program's threads had up to the first frame")
+    if bench.repeated:
+        print(f"{bench.repeated} runs made again: the window was mapped before the watch "
+              "could see it")
     width = max(len(program) for program in programs) + 2
     columns = ["mapped", "first frame", "processor"]
     header = f"{'program':{width}}"

@@ -16,6 +16,11 @@ from Xlib import X, Xatom, display, error
 from Xlib.ext import damage
 
 
+class WindowSeenLate(RuntimeError):
+    """The window was mapped before the watch could give it a damage object:
+    it may have been drawn into already, so its first frame is not known."""
+
+
 class _Seen:
     def __init__(self, window, override):
         self.window = window
@@ -73,7 +78,7 @@ class FirstFrameWatch:
                 if seen.mapped_at is not None and seen.drawn_at is not None and self._is_program(
                         seen, owns):
                     if seen.late:
-                        raise RuntimeError("the window was mapped before it could be watched")
+                        raise WindowSeenLate()
                     return seen.mapped_at, seen.drawn_at
 
     def _handle(self, event, now):
