@@ -67,7 +67,8 @@ class FirstFrameWatch:
         while True:
             remaining = deadline - time.monotonic()
             if remaining <= 0:
-                raise TimeoutError(f"no window of the program drawn within {timeout:g} s")
+                raise TimeoutError(f"no window of the program drawn within {timeout:g} s; "
+                                   f"seen: {self._describe()}")
             if gone():
                 raise RuntimeError("the program ended before drawing a window")
             if not self._d.pending_events():
@@ -75,11 +76,20 @@ class FirstFrameWatch:
             while self._d.pending_events():
                 self._handle(self._d.next_event(), time.monotonic())
             for seen in self._windows.values():
-                if seen.mapped_at is not None and seen.drawn_at is not None and self._is_program(
-                        seen, owns):
+                # A late window's map may have gone unseen; it is done with at once.
+                if not seen.late and (seen.mapped_at is None or seen.drawn_at is None):
+                    continue
+                if self._is_program(seen, owns):
                     if seen.late:
                         raise WindowSeenLate()
                     return seen.mapped_at, seen.drawn_at
+
+    def _describe(self):
+        return "; ".join(
+            f"{seen.window.id:#x} override={seen.override} mapped={seen.mapped_at is not None} "
+            f"drawn={seen.drawn_at is not None} late={seen.late} "
+            f"program={seen.is_program_window if seen.owner_checked else '?'}"
+            for seen in self._windows.values()) or "no window"
 
     def _handle(self, event, now):
         if event.type == X.CreateNotify and event.parent == self._root:
