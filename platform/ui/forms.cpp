@@ -339,6 +339,18 @@ void TForm::ReadProperty(TPropertyReader& Reader) {
         TWinControl::ReadProperty(Reader);
 }
 
+// A layout gives the form's own properties, its kind of window among them,
+// before its controls: asked now, the window manager has the loading of the
+// controls to tell the frame, and the form is placed knowing it.
+bool TForm::InsertLayoutChild(TComponent* Child) {
+    if (!FFrameRequested) {
+        FFrameRequested = true;
+        if (!(Widget()->windowFlags() & Qt::FramelessWindowHint) && X11Desktop::Available())
+            X11Desktop::RequestFrameExtents(Widget());
+    }
+    return TWinControl::InsertLayoutChild(Child);
+}
+
 void TForm::Loaded() {
     TWinControl::Loaded();
     ApplyTabOrder();

@@ -83,6 +83,7 @@ public:
     virtual TMouseMoveEvent MouseMoveMethodAddress(const std::string& Name);
 
     void ReadProperty(TPropertyReader& Reader) override;
+    bool InsertLayoutChild(TComponent* Child) override;
     void Loaded() override;
 
 protected:
@@ -116,4 +117,5 @@ private:
     // Where the window was put while its frame was not known yet; null when
     // it was placed knowing its frame.
     std::unique_ptr<QRect> FPlacedBeforeFrame;
+    bool FFrameRequested = false;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -46,11 +47,16 @@ public:
             return it->second;
         std::optional<QMargins> extents = ReadFrameExtents(c, window);
         FKnown.emplace(window, extents);
-        // A manager frames a window when it maps it; asked before, it tells
-        // the frame it is going to draw.
-        if (!extents && !IsMapped(c, window))
-            SendToRoot(c, window, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {});
+        if (!extents)
+            Request(c, window);
         return extents;
+    }
+
+    // A manager frames a window when it maps it; asked before, it tells the
+    // frame it is going to draw. Once a window.
+    void Request(xcb_connection_t* c, xcb_window_t window) {
+        if (FAsked.insert(window).second && !IsMapped(c, window))
+            SendToRoot(c, window, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {});
     }
 
     void Watch(QWidget* Window, std::function<void()> Changed) {
@@ -69,9 +75,12 @@ public:
         case XCB_PROPERTY_NOTIFY:
             PropertyChanged(*reinterpret_cast<xcb_property_notify_event_t*>(event));
             break;
-        case XCB_DESTROY_NOTIFY:
-            FKnown.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+        case XCB_DESTROY_NOTIFY: {
+            xcb_window_t window = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+            FKnown.erase(window);
+            FAsked.erase(window);
             break;
+        }
         default:
             break;
         }
@@ -103,6 +112,7 @@ private:
     }
 
     std::map<xcb_window_t, std::optional<QMargins>> FKnown;
+    std::set<xcb_window_t> FAsked;
     std::vector<std::pair<QWidget*, std::function<void()>>> FWatchers;
 };
 
@@ -115,6 +125,11 @@ std::optional<QMargins> FrameExtents(QWidget* Window) {
     if (!c)
         return std::nullopt;
     return TFrameExtentsWatch::Instance().Extents(c, static_cast<xcb_window_t>(Window->winId()));
+}
+
+void RequestFrameExtents(QWidget* Window) {
+    if (xcb_connection_t* c = Connection())
+        TFrameExtentsWatch::Instance().Request(c, static_cast<xcb_window_t>(Window->winId()));
 }
 
 void WatchFrameExtents(QWidget* Window, std::function<void()> Changed) {

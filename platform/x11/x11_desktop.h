@@ -36,6 +36,11 @@ void SetWindowStates(QWidget* Window, unsigned States, bool On);
 // them and returns at once: the answer comes later, if at all.
 std::optional<QMargins> FrameExtents(QWidget* Window);
 
+// Asks the window manager for the frame sizes of an unmapped window that will
+// not change its kind any more, without reading them: the answer has until the
+// first FrameExtents call to come.
+void RequestFrameExtents(QWidget* Window);
+
 // Calls Changed each time the window manager sets Window's frame sizes, for
 // as long as Window lives. FrameExtents gives the new sizes from then on.
 void WatchFrameExtents(QWidget* Window, std::function<void()> Changed);
