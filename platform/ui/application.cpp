@@ -7,6 +7,7 @@
 #include "ui/icon_image.h"
 #include "ui/icons.h"
 #include "ui/input_router.h"
+#include "ui/pictures.h"
 #include "ui/qt_text.h"
 #include "x11/x11_desktop.h"
 
@@ -54,6 +55,7 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
     Screen = &TheScreen;
     // The program lives on in the tray with no window shown; only Terminate ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    PreloadStylePictures();
     FInputRouter = std::make_unique<TInputRouter>();
     FQtApplication->installEventFilter(FInputRouter.get());
     FWindow = std::make_unique<TApplicationWindow>();

@@ -13,9 +13,12 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 class TFormWidget : public QWidget {
 public:
@@ -47,6 +50,7 @@ private:
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
     StoreVisible(false);
     Widget()->setAttribute(Qt::WA_QuitOnClose, false);
+    X11Desktop::WatchFrameExtents(Widget(), [this] { Dispatch([this] { FrameKnown(); }); });
 }
 
 TForm::~TForm() = default;
@@ -119,11 +123,18 @@ void TForm::ApplyWindowStates() {
 }
 
 namespace {
-QMargins Frame(QWidget* Window) {
+
+// None while the window manager has not told the frame of a framed window.
+std::optional<QMargins> KnownFrame(QWidget* Window) {
     if (Window->windowFlags() & Qt::FramelessWindowHint || !X11Desktop::Available())
-        return {};
+        return QMargins();
     return X11Desktop::FrameExtents(Window);
 }
+
+QMargins Frame(QWidget* Window) {
+    return KnownFrame(Window).value_or(QMargins());
+}
+
 } // namespace
 
 int TForm::Left() const {
@@ -140,14 +151,37 @@ int TForm::Height() const {
 }
 
 void TForm::SetLeft(int Value) {
-    QRect client = Widget()->geometry();
-    client.moveLeft(Value + Frame(Widget()).left());
-    Widget()->setGeometry(client);
+    Place([Value](QRect& Outer) { Outer.moveLeft(Value); });
 }
 
 void TForm::SetTop(int Value) {
-    QRect client = Widget()->geometry();
-    client.moveTop(Value + Frame(Widget()).top());
+    Place([Value](QRect& Outer) { Outer.moveTop(Value); });
+}
+
+void TForm::Place(const std::function<void(QRect&)>& Move) {
+    std::optional<QMargins> frame = KnownFrame(Widget());
+    QRect outer = Widget()->geometry().marginsAdded(frame.value_or(QMargins()));
+    Move(outer);
+    QRect client = outer.marginsRemoved(frame.value_or(QMargins()));
+    Widget()->setGeometry(client);
+    FPlacedBeforeFrame = frame ? nullptr : std::make_unique<QRect>(client);
+}
+
+// Placed before the window manager told its frame, the window was placed as
+// if it had none. Its frame now grows away from the screen edges nearest to
+// it, so that it keeps the distances to them that the program gave it: a
+// window put 16 pixels from the right and 48 from the bottom stays so. The
+// place it was put at counts, not where Qt sees it now: while the manager
+// frames a window, Qt may see it for a moment at the frame's first place.
+void TForm::FrameKnown() {
+    if (!FPlacedBeforeFrame)
+        return;
+    QRect client = *FPlacedBeforeFrame;
+    FPlacedBeforeFrame.reset();
+    QMargins frame = Frame(Widget());
+    QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
+    client.translate(client.center().x() > screen.x() ? -frame.right() : frame.left(),
+                     client.center().y() > screen.y() ? -frame.bottom() : frame.top());
     Widget()->setGeometry(client);
 }
 
@@ -304,6 +338,18 @@ void TForm::ReadProperty(TPropertyReader& Reader) {
         OnResize = Reader.Event();
     else
         TWinControl::ReadProperty(Reader);
+}
+
+// A layout gives the form's own properties, its kind of window among them,
+// before its controls: asked now, the window manager has the loading of the
+// controls to tell the frame, and the form is placed knowing it.
+bool TForm::InsertLayoutChild(TComponent* Child) {
+    if (!FFrameRequested) {
+        FFrameRequested = true;
+        if (!(Widget()->windowFlags() & Qt::FramelessWindowHint) && X11Desktop::Available())
+            X11Desktop::RequestFrameExtents(Widget());
+    }
+    return TWinControl::InsertLayoutChild(Child);
 }
 
 void TForm::Loaded() {

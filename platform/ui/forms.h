@@ -4,8 +4,11 @@
 #include "ui/controls.h"
 #include "ui/mouse_events.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
+class QRect;
 class TButton;
 class TFormWidget;
 class TModalLoop;
@@ -80,6 +83,7 @@ public:
     virtual TMouseMoveEvent MouseMoveMethodAddress(const std::string& Name);
 
     void ReadProperty(TPropertyReader& Reader) override;
+    bool InsertLayoutChild(TComponent* Child) override;
     void Loaded() override;
 
 protected:
@@ -94,6 +98,8 @@ protected:
 
 private:
     friend class TFormWidget;
+    void Place(const std::function<void(QRect&)>& Move);
+    void FrameKnown();
     void ApplyTabOrder();
     void ApplyWindowStates();
     void ApplyWindowFlags();
@@ -108,4 +114,8 @@ private:
     TModalResult FModalResult = mrNone;
     TModalLoop* FModalLoop = nullptr;
     bool FTopMostSuspended = false;
+    // Where the window was put while its frame was not known yet; null when
+    // it was placed knowing its frame.
+    std::unique_ptr<QRect> FPlacedBeforeFrame;
+    bool FFrameRequested = false;
 };

@@ -3,6 +3,8 @@
 #include <QMargins>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -29,9 +31,19 @@ std::string DisplayProblem();
 // mapped one is changed by asking the window manager.
 void SetWindowStates(QWidget* Window, unsigned States, bool On);
 
-// The window's frame sizes as the window manager reports them; before the
-// first map they are requested and awaited for a short while.
-QMargins FrameExtents(QWidget* Window);
+// The window's frame sizes as far as the window manager has told them, none
+// before it has. The first call for an unmapped window asks the manager for
+// them and returns at once: the answer comes later, if at all.
+std::optional<QMargins> FrameExtents(QWidget* Window);
+
+// Asks the window manager for the frame sizes of an unmapped window that will
+// not change its kind any more, without reading them: the answer has until the
+// first FrameExtents call to come.
+void RequestFrameExtents(QWidget* Window);
+
+// Calls Changed each time the window manager sets Window's frame sizes, for
+// as long as Window lives. FrameExtents gives the new sizes from then on.
+void WatchFrameExtents(QWidget* Window, std::function<void()> Changed);
 
 // Brings the window to the front and gives it the input focus, as a pager would.
 void Activate(QWidget* Window);

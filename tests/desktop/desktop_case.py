@@ -22,10 +22,12 @@ class DesktopTestCase(unittest.TestCase):
     session = None
     # Whether the desktop starts with tint2, the task bar and XEmbed tray.
     with_tray = True
+    # Which window manager runs (XSession.WINDOW_MANAGERS), None for none.
+    window_manager = "openbox"
 
     @classmethod
     def setUpClass(cls):
-        session = XSession(tray=cls.with_tray)
+        session = XSession(tray=cls.with_tray, window_manager=cls.window_manager)
         session.start()
         cls.session = session
         cls.addClassCleanup(session.stop)

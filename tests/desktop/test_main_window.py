@@ -5,6 +5,7 @@ import os
 import subprocess
 import unittest
 
+import window_pixels
 import x_window
 from polling import wait_for_equal, wait_until
 from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
@@ -82,6 +83,23 @@ class StartUpTest(VelnorTestCase):
         self.assertEqual(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
                          MWM_DECOR_MINIMIZE)
 
+    def test_first_paint_loads_no_image_format_plugin(self):
+        # Qt reads the PNG pictures of velnor and of its style itself; a
+        # plugin (gif, ico, jpeg, svg and the libraries behind them) loaded
+        # to probe them costs start-up time and memory for nothing.
+        app = self.start_velnor()
+
+        def option_groups_painted():
+            picture = window_pixels.capture(self.session, app.window)
+            # The three option groups: frames, titles and options.
+            return len({picture.pixel(x, y) for x in range(64, 360, 3)
+                        for y in range(64, 120, 3)}) > 2
+
+        wait_until(option_groups_painted, SETTLE_TIMEOUT, "the option groups to be painted")
+        with open(f"/proc/{app.pid}/maps") as maps:
+            plugins = {line.split()[-1] for line in maps if "/imageformats/" in line}
+        self.assertEqual(plugins, set())
+
     def test_window_is_active_with_the_keyboard_in_the_source_field(self):
         # /2 converts half-width to full-width, so the typed letters come back
         # changed: proof that they went to the source field and were converted
@@ -91,6 +109,41 @@ class StartUpTest(VelnorTestCase):
         self.type("abc")
         self.keys("Return")
         self.assertEqual(self.copy_result_line(), "ａｂｃ")
+
+
+class UnansweredFrameTestCase(VelnorTestCase):
+    """No answer to velnor's request for its frame sizes before its window is
+    shown: a program that waited for one would never show its window, or show
+    it misplaced once it gave up waiting."""
+
+    def assert_outer_frame_at_the_bottom_right(self, outer_rect):
+        app = self.start_app(self.binary)
+        window = app.wait_window(name="^Velnor$", classname="^velnor$", window_type="NORMAL")
+        screen_width, screen_height = x_window.screen_size(self.session)
+
+        def margins():
+            outer = outer_rect(window)
+            return screen_width - outer.right, screen_height - outer.bottom
+
+        wait_for_equal(margins, (RIGHT_MARGIN, BOTTOM_MARGIN), SETTLE_TIMEOUT,
+                       "(right, bottom) margins of the outer frame")
+
+
+class LateFrameStartUpTest(UnansweredFrameTestCase):
+    # Frames the window and tells its frame sizes only when the window is mapped.
+    window_manager = "late-frame"
+
+    def test_window_is_placed_again_once_framed_so_its_frame_is_at_the_bottom_right(self):
+        self.assert_outer_frame_at_the_bottom_right(
+            lambda window: x_window.frame_rect(self.session, window))
+
+
+class NoWindowManagerStartUpTest(UnansweredFrameTestCase):
+    window_manager = None
+
+    def test_window_without_a_frame_is_placed_at_the_bottom_right(self):
+        self.assert_outer_frame_at_the_bottom_right(
+            lambda window: x_window.client_rect(self.session, window))
 
 
 class PopupMenuTest(VelnorTestCase):

@@ -2,7 +2,9 @@
 
 Started in this order, each waited for until it is ready, and ended in the
 reverse order by pid: Xvfb on a free display number, a D-Bus session bus,
-openbox (EWMH window manager), tint2 (task bar and XEmbed tray). Nothing of the
+openbox (EWMH window manager) or none or late_frame_wm.py (one that frames
+windows but does not answer frame-extents requests), tint2 (task bar and
+XEmbed tray). Nothing of the
 developer's own desktop is used or touched: the session has its own HOME and
 XDG directories, and the window manager and panel read only the configuration
 files written here."""
@@ -11,6 +13,7 @@ import os
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -43,15 +46,25 @@ def _read_line(fd, timeout, what):
 class XSession:
     """Use as a context manager, or call start() and stop()."""
 
-    def __init__(self, width=1280, height=800, tray=True):
+    # The window managers the session can run: how each is started and the
+    # name it gives in _NET_SUPPORTING_WM_CHECK once it manages the screen.
+    WINDOW_MANAGERS = {
+        "openbox": (["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml"),
+                     "--sm-disable"], "Openbox"),
+        "late-frame": ([sys.executable, os.path.join(HERE, "late_frame_wm.py")], "Late frame"),
+    }
+
+    def __init__(self, width=1280, height=800, tray=True, window_manager="openbox"):
+        """window_manager: a key of WINDOW_MANAGERS, or None for none at all."""
         self.width = width
         self.height = height
         self.tray = tray
+        self.window_manager = window_manager
         self.display = None
         self.bus_address = None
         self.dir = None
         self.keeper = None
-        self.xvfb = self.bus = self.openbox = self.tint2 = None
+        self.xvfb = self.bus = self.wm = self.tint2 = None
 
     def __enter__(self):
         self.start()
@@ -71,7 +84,8 @@ class XSession:
         try:
             self._start_xvfb()
             self._start_bus()
-            self._start_openbox()
+            if self.window_manager:
+                self._start_window_manager()
             if self.tray:
                 self._start_tint2()
         except BaseException:
@@ -127,20 +141,19 @@ class XSession:
             if write_fd is not None:
                 os.close(write_fd)
 
-    def _start_openbox(self):
-        self.openbox = self.keeper.start(
-            "openbox",
-            ["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml"), "--sm-disable"],
-            self.env())
-        wait_until(self._window_manager_ready, READY_TIMEOUT, "openbox to manage the screen")
+    def _start_window_manager(self):
+        argv, name = self.WINDOW_MANAGERS[self.window_manager]
+        self.wm = self.keeper.start(self.window_manager, argv, self.env())
+        wait_until(lambda: self._window_manager_ready(name), READY_TIMEOUT,
+                   f"{self.window_manager} to manage the screen")
 
-    def _window_manager_ready(self):
-        self._check_alive(self.openbox)
+    def _window_manager_ready(self, expected_name):
+        self._check_alive(self.wm)
         check = self.root_property("_NET_SUPPORTING_WM_CHECK")
         if "window id #" not in check:
             return False
         name = self.run(["xprop", "-id", check.split("#")[1].strip(), "_NET_WM_NAME"]).stdout
-        return '"Openbox"' in name
+        return f'"{expected_name}"' in name
 
     def start_tray(self):
         """Starts tint2 on a session made without it, or again after stop_tray."""
