@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic locales
   xvfb xauth openbox tint2 xdotool x11-utils x11-xserver-utils xclip dbus-x11 x11-apps
   nkf python3 python3-dbus python3-gi python3-xlib
+  unicode-data
 )
 
 missing=()

@@ -1,0 +1,264 @@
+#include "text/text_mapping.h"
+
+#include "text/utf8.h"
+#include "text/utf8_mapping_table.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using namespace utf8_mapping_table;
+
+std::uint32_t Load32(const unsigned char* p) {
+    std::uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+std::uint64_t Load64(const unsigned char* p) {
+    std::uint64_t value;
+    std::memcpy(&value, p, 8);
+    return value;
+}
+
+void Store64(unsigned char* p, std::uint64_t value) {
+    std::memcpy(p, &value, 8);
+}
+
+// The mark in three bytes read first byte lowest: ﾞ EF BE 9E, ゛ E3 82 9B,
+// ゙ E3 82 99; ﾟ EF BE 9F, ゜ E3 82 9C, ゚ E3 82 9A.
+unsigned MarkOf(std::uint32_t bytes) {
+    bytes &= 0xFFFFFF;
+    unsigned voiced = (bytes == 0x9EBEEF) | (bytes == 0x9B82E3) | (bytes == 0x9982E3);
+    unsigned semiVoiced = (bytes == 0x9FBEEF) | (bytes == 0x9C82E3) | (bytes == 0x9A82E3);
+    return voiced * kVoiced + semiVoiced * kSemiVoiced;
+}
+
+unsigned MarkAt(const unsigned char* q, const unsigned char* end) {
+    if (end - q < 3)
+        return kNoMark;
+    return MarkOf(static_cast<std::uint32_t>(q[0] | q[1] << 8 | q[2] << 16));
+}
+
+// One character at a time with exact writes: the reference, the last bytes
+// of a text and a block that would overflow the capacity.
+MappingStep RunUtf8(const Utf8MappingTable& table, const unsigned char* in, std::size_t size,
+                    unsigned char* out, std::size_t capacity, bool final) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    std::size_t written = 0;
+    while (p < end) {
+        std::uint64_t entry;
+        std::size_t step = 1;
+        if (*p < 0x80) {
+            entry = table.ascii[*p];
+        } else {
+            utf8::Decoded d = utf8::Decode(p, end);
+            if (d.kind == utf8::Sequence::Truncated && !final)
+                break;
+            bool valid = d.kind == utf8::Sequence::Valid;
+            entry = valid ? table.EntryOf(d.codePoint) : 0;
+            step = static_cast<std::size_t>(d.length);
+            if (unsigned slot = SlotOf(entry); slot != 0) {
+                if (!final && end - (p + step) < 3)
+                    break;
+                if (std::uint64_t joined = table.joined[slot][MarkAt(p + step, end)]; joined != 0) {
+                    entry = joined;
+                    step += 3;
+                }
+            }
+        }
+        unsigned char form[8];
+        for (unsigned i = 0; i < 8; ++i)
+            form[i] = static_cast<unsigned char>(entry >> (8 * i));
+        std::size_t length = LengthOf(entry) != 0 ? LengthOf(entry) : step;
+        if (length > capacity - written)
+            return {static_cast<std::size_t>(p - in), written, false};
+        std::memcpy(out + written, LengthOf(entry) != 0 ? form : p, length);
+        written += length;
+        p += step;
+    }
+    return {static_cast<std::size_t>(p - in), written, true};
+}
+
+constexpr std::size_t kBlock = 1024;
+// Characters start within a block and read 8 bytes from their start.
+constexpr std::ptrdiff_t kLookahead = 8;
+// A block's characters take at most kBlock + 7 bytes (ASCII is copied up to
+// 8 bytes at a time), their forms are at most three times as long, and each
+// store writes 8 bytes.
+constexpr std::size_t kBlockResult = unicode_tables::kLargestGrowth * (kBlock + 7) + 8;
+
+// The lookups of one block, held where the compiler need not reload them
+// after every store.
+struct BlockTables {
+    const std::uint64_t* ascii;
+    const std::uint64_t* entries;
+    const std::uint32_t* blockStart;
+    const std::array<std::uint64_t, 3>* joined;
+};
+
+// A character whose lead byte says it has kLength bytes (2 to 4): checked,
+// looked up and written with one 8-byte store. Its length is a constant
+// here, so finding the next character waits for neither the checks nor the
+// lookup; whether the character changes selects with a mask, as it varies
+// from one character to the next in ordinary text.
+template <unsigned kLength, bool kJoins>
+[[gnu::always_inline]] inline void MapMultiByte(const BlockTables& t, const unsigned char*& p,
+                                                unsigned char*& o) {
+    constexpr unsigned kUnused = 8 * (4 - kLength);
+    constexpr std::uint32_t kFollowMask = 0xC0C0C0 >> kUnused;
+    constexpr std::uint32_t kFollowBits = 0x808080 >> kUnused;
+    constexpr std::uint32_t kValueMask = kLength == 2   ? 0x1F3F
+                                         : kLength == 3 ? 0x0F3F3F
+                                                        : 0x073F3F3F;
+    constexpr char32_t kSmallest = kLength == 2 ? 0x80 : kLength == 3 ? 0x800 : 0x10000;
+    std::uint32_t bytes = __builtin_bswap32(Load32(p)) >> kUnused;
+    std::uint32_t x = bytes & kValueMask;
+    char32_t u = (x & 0x3F) | ((x >> 2) & 0xFC0) | ((x >> 4) & 0x3F000) | ((x >> 6) & 0x1C0000);
+    if ((bytes & kFollowMask) != kFollowBits || u < kSmallest || u > 0x10FFFF || u - 0xD800 < 0x800)
+        [[unlikely]] {
+        // A byte that starts no character is copied on its own.
+        *o++ = *p++;
+        return;
+    }
+    char32_t index = u < kIndexedLimit ? u : 0;
+    std::uint64_t entry = t.entries[t.blockStart[index >> kBlockBits] + (index & (kBlockSize - 1))];
+    std::size_t step = kLength;
+    if constexpr (kJoins) {
+        if (unsigned mark = MarkOf(Load32(p + kLength)); mark != kNoMark) [[unlikely]] {
+            if (std::uint64_t joined = t.joined[SlotOf(entry)][mark]; joined != 0) {
+                entry = joined;
+                step += 3;
+            }
+        }
+    }
+    std::uint64_t formLength = LengthOf(entry);
+    std::uint64_t stays = -static_cast<std::uint64_t>(formLength == 0);
+    Store64(o, (Load64(p) & stays) | (entry & ~stays));
+    o += formLength | (step & stays);
+    p += step;
+}
+
+template <bool kAsciiUnchanged>
+[[gnu::always_inline]] inline void MapAscii(const BlockTables& t, const unsigned char*& p,
+                                            const unsigned char* limit, unsigned char*& o) {
+    if constexpr (kAsciiUnchanged) {
+        // Up to 8 ASCII bytes at once, as they came.
+        std::uint64_t bytes = Load64(p);
+        std::size_t count = std::countr_zero(bytes & 0x8080808080808080) / 8;
+        Store64(o, bytes);
+        o += count;
+        p += count;
+    } else {
+        // 8 ASCII characters at once while there are 8, then one by one.
+        for (std::uint64_t bytes; p + 8 <= limit && ((bytes = Load64(p)) & 0x8080808080808080) == 0;
+             p += 8) {
+            for (int i = 0; i < 8; ++i) {
+                std::uint64_t entry = t.ascii[(bytes >> (8 * i)) & 0x7F];
+                Store64(o, entry);
+                o += LengthOf(entry);
+            }
+        }
+        while (p < limit && *p < 0x80) {
+            std::uint64_t entry = t.ascii[*p];
+            Store64(o, entry);
+            o += LengthOf(entry);
+            ++p;
+        }
+    }
+}
+
+// Maps the characters that start before `limit` into `o` with unconditional
+// 8-byte stores; each character needs 8 bytes from its start. Returns the
+// end of what it made; advances `from`.
+template <bool kAsciiUnchanged, bool kJoins>
+unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
+                        const unsigned char* limit, unsigned char* o) {
+    const BlockTables t{table.ascii, table.entries.data(), table.blockStart, table.joined.data()};
+    const unsigned char* p = from;
+    while (p < limit) {
+        unsigned lead = *p;
+        if (lead < 0x80)
+            MapAscii<kAsciiUnchanged>(t, p, limit, o);
+        else if ((lead & 0xF0) == 0xE0)
+            MapMultiByte<3, kJoins>(t, p, o);
+        else if ((lead & 0xE0) == 0xC0)
+            MapMultiByte<2, kJoins>(t, p, o);
+        else if ((lead & 0xF8) == 0xF0)
+            MapMultiByte<4, kJoins>(t, p, o);
+        else
+            *o++ = *p++;
+    }
+    from = p;
+    return o;
+}
+
+// Maps block by block, straight into `out` while there is room to spare and
+// through a scratch area near the end; a block that would overflow the
+// capacity, and the last bytes of the text, go through RunUtf8.
+//
+// A direct block's last store may write up to 7 bytes past what it made;
+// the rule for going direct makes sure later writes cover them: at least
+// kTrailing bytes of text remain (each character or joined pair of at most 6
+// bytes gives at least a byte), and at least 24 bytes of room.
+template <bool kAsciiUnchanged, bool kJoins>
+MappingStep MapInBlocks(const Utf8MappingTable& table, const unsigned char* in, std::size_t size,
+                        unsigned char* out, std::size_t capacity, bool final) {
+    constexpr std::ptrdiff_t kTrailing = 64;
+    constexpr std::size_t kRoom = kBlockResult + 16;
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    std::size_t written = 0;
+    unsigned char scratch[kBlockResult];
+    while (end - p >= kLookahead) {
+        const unsigned char* blockStart = p;
+        const unsigned char* limit = p + std::min<std::size_t>(kBlock, end - p - (kLookahead - 1));
+        if (end - limit >= kTrailing && capacity - written >= kRoom) {
+            unsigned char* o = out + written;
+            written += MapBlock<kAsciiUnchanged, kJoins>(table, p, limit, o) - o;
+            continue;
+        }
+        std::size_t made = MapBlock<kAsciiUnchanged, kJoins>(table, p, limit, scratch) - scratch;
+        if (made > capacity - written) {
+            // Find exactly where it stops fitting.
+            MappingStep rest = RunUtf8(table, blockStart, end - blockStart, out + written,
+                                       capacity - written, final);
+            return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
+                    written + rest.written, rest.fits};
+        }
+        std::memcpy(out + written, scratch, made);
+        written += made;
+    }
+    MappingStep tail = RunUtf8(table, p, end - p, out + written, capacity - written, final);
+    return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
+}
+
+const unsigned char* Bytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+} // namespace
+
+MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
+                    std::size_t capacity, bool final) {
+    const Utf8MappingTable& table = Utf8TableFor(rules);
+    auto* out = reinterpret_cast<unsigned char*>(dest);
+    if constexpr (std::endian::native != std::endian::little)
+        return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
+    auto map = table.joins
+                   ? (table.asciiUnchanged ? MapInBlocks<true, true> : MapInBlocks<false, true>)
+                   : (table.asciiUnchanged ? MapInBlocks<true, false> : MapInBlocks<false, false>);
+    return map(table, Bytes(source), source.size(), out, capacity, final);
+}
+
+MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,
+                             std::size_t capacity, bool final) {
+    return RunUtf8(Utf8TableFor(rules), Bytes(source), source.size(),
+                   reinterpret_cast<unsigned char*>(dest), capacity, final);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "text/text_mapping.h"
+#include "text/unicode_tables.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One precomputed index per choice of rules for UTF-8 text mapped by
+// Unicode's pairs, so that mapping a character is two loads.
+namespace utf8_mapping_table {
+
+// An entry is a character's mapped form in UTF-8: the bytes (first byte
+// lowest) in bits 0-47, their count in bits 56-63, where 0 means the
+// character stays as it came, and in bits 48-55 the slot of its forms
+// joined with a following mark, 0 when no mark joins it.
+inline constexpr int kSlotShift = 48;
+inline constexpr int kLengthShift = 56;
+
+inline unsigned LengthOf(std::uint64_t entry) {
+    return static_cast<unsigned>(entry >> kLengthShift);
+}
+
+inline unsigned SlotOf(std::uint64_t entry) {
+    return static_cast<unsigned>(entry >> kSlotShift) & 0xFF;
+}
+
+// The marks that join a kana before them when widening.
+enum JoiningMark { kNoMark = 0, kVoiced = 1, kSemiVoiced = 2 };
+
+// Characters are indexed in blocks of 128; every character from
+// kIndexedLimit on stays as it came.
+inline constexpr int kBlockBits = 7;
+inline constexpr char32_t kBlockSize = 1u << kBlockBits;
+inline constexpr std::size_t kBlockCount =
+    (unicode_tables::kMappedLimit + kBlockSize - 1) / kBlockSize;
+inline constexpr char32_t kIndexedLimit = kBlockCount * kBlockSize;
+
+struct Utf8MappingTable {
+    // The entry of each ASCII character, with its length even when it stays.
+    std::uint64_t ascii[128];
+    bool asciiUnchanged; // every ASCII character maps to itself
+    bool joins;          // a following mark may join a kana
+    // Where each block's entries start in `entries`. ASCII and the blocks no
+    // rule concerns share the first block, all 0.
+    std::uint32_t blockStart[kBlockCount];
+    std::vector<std::uint64_t> entries;
+    // The forms of a kana joined with a mark: [slot][mark], 0 where they do
+    // not join; slot 0 and kNoMark are all 0.
+    std::vector<std::array<std::uint64_t, 3>> joined;
+
+    // The entry of a character that is not ASCII.
+    std::uint64_t EntryOf(char32_t u) const {
+        if (u >= kIndexedLimit)
+            return 0;
+        return entries[blockStart[u >> kBlockBits] + (u & (kBlockSize - 1))];
+    }
+};
+
+// Built on first use, then shared; safe to call from any thread.
+const Utf8MappingTable& Utf8TableFor(const MappingRules& rules);
+
+} // namespace utf8_mapping_table
