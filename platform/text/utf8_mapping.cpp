@@ -30,13 +30,31 @@ void Store64(unsigned char* p, std::uint64_t value) {
     std::memcpy(p, &value, 8);
 }
 
-// The mark in three bytes read first byte lowest: ﾞ EF BE 9E, ゛ E3 82 9B,
-// ゙ E3 82 99; ﾟ EF BE 9F, ゜ E3 82 9C, ゚ E3 82 9A.
+// The joining marks as their three bytes read first byte lowest: ﾞ EF BE 9E,
+// ゛ E3 82 9B, ゙ E3 82 99; ﾟ EF BE 9F, ゜ E3 82 9C, ゚ E3 82 9A.
+struct MarkBytes {
+    std::uint32_t bytes;
+    unsigned kind;
+};
+constexpr MarkBytes kJoiningMarks[] = {{0x9EBEEF, kVoiced},     {0x9B82E3, kVoiced},
+                                       {0x9982E3, kVoiced},     {0x9FBEEF, kSemiVoiced},
+                                       {0x9C82E3, kSemiVoiced}, {0x9A82E3, kSemiVoiced}};
+
+// The same by the low nibble of their third byte, which tells them apart,
+// with the kind in the top byte.
+constexpr auto kMarkByNibble = [] {
+    std::array<std::uint32_t, 16> marks{};
+    for (MarkBytes mark : kJoiningMarks)
+        marks[(mark.bytes >> 16) & 0xF] = mark.kind << 24 | mark.bytes;
+    return marks;
+}();
+
+// The mark that the (first three of the) four bytes read first byte lowest
+// start with, or kNoMark.
 unsigned MarkOf(std::uint32_t bytes) {
     bytes &= 0xFFFFFF;
-    unsigned voiced = (bytes == 0x9EBEEF) | (bytes == 0x9B82E3) | (bytes == 0x9982E3);
-    unsigned semiVoiced = (bytes == 0x9FBEEF) | (bytes == 0x9C82E3) | (bytes == 0x9A82E3);
-    return voiced * kVoiced + semiVoiced * kSemiVoiced;
+    std::uint32_t mark = kMarkByNibble[(bytes >> 16) & 0xF];
+    return (mark & 0xFFFFFF) == bytes ? mark >> 24 : static_cast<unsigned>(kNoMark);
 }
 
 unsigned MarkAt(const unsigned char* q, const unsigned char* end) {
@@ -98,6 +116,7 @@ constexpr std::size_t kBlockResult = unicode_tables::kLargestGrowth * (kBlock + 
 // after every store.
 struct BlockTables {
     const std::uint64_t* ascii;
+    const unsigned char* asciiBytes;
     const std::uint64_t* entries;
     const std::uint32_t* blockStart;
     const std::array<std::uint64_t, 3>* joined;
@@ -145,47 +164,57 @@ template <unsigned kLength, bool kJoins>
     p += step;
 }
 
-template <bool kAsciiUnchanged>
+template <AsciiForms kAscii>
 [[gnu::always_inline]] inline void MapAscii(const BlockTables& t, const unsigned char*& p,
                                             const unsigned char* limit, unsigned char*& o) {
-    if constexpr (kAsciiUnchanged) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    if constexpr (kAscii == AsciiForms::Unchanged) {
         // Up to 8 ASCII bytes at once, as they came.
         std::uint64_t bytes = Load64(p);
-        std::size_t count = std::countr_zero(bytes & 0x8080808080808080) / 8;
+        std::size_t count = std::countr_zero(bytes & kHighBits) / 8;
         Store64(o, bytes);
         o += count;
         p += count;
-    } else {
-        // 8 ASCII characters at once while there are 8, then one by one.
-        for (std::uint64_t bytes; p + 8 <= limit && ((bytes = Load64(p)) & 0x8080808080808080) == 0;
-             p += 8) {
+        return;
+    }
+    // 8 ASCII characters at once while there are 8, then one by one.
+    for (std::uint64_t bytes; p + 8 <= limit && ((bytes = Load64(p)) & kHighBits) == 0; p += 8) {
+        if constexpr (kAscii == AsciiForms::OneByte) {
+            std::uint64_t mapped = 0;
+            for (int i = 0; i < 8; ++i)
+                mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
+                          << (8 * i);
+            Store64(o, mapped);
+            o += 8;
+        } else {
             for (int i = 0; i < 8; ++i) {
                 std::uint64_t entry = t.ascii[(bytes >> (8 * i)) & 0x7F];
                 Store64(o, entry);
                 o += LengthOf(entry);
             }
         }
-        while (p < limit && *p < 0x80) {
-            std::uint64_t entry = t.ascii[*p];
-            Store64(o, entry);
-            o += LengthOf(entry);
-            ++p;
-        }
+    }
+    while (p < limit && *p < 0x80) {
+        std::uint64_t entry = t.ascii[*p];
+        Store64(o, entry);
+        o += LengthOf(entry);
+        ++p;
     }
 }
 
 // Maps the characters that start before `limit` into `o` with unconditional
 // 8-byte stores; each character needs 8 bytes from its start. Returns the
 // end of what it made; advances `from`.
-template <bool kAsciiUnchanged, bool kJoins>
+template <AsciiForms kAscii, bool kJoins>
 unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
                         const unsigned char* limit, unsigned char* o) {
-    const BlockTables t{table.ascii, table.entries.data(), table.blockStart, table.joined.data()};
+    const BlockTables t{table.ascii, table.asciiBytes, table.entries.data(), table.blockStart,
+                        table.joined.data()};
     const unsigned char* p = from;
     while (p < limit) {
         unsigned lead = *p;
         if (lead < 0x80)
-            MapAscii<kAsciiUnchanged>(t, p, limit, o);
+            MapAscii<kAscii>(t, p, limit, o);
         else if ((lead & 0xF0) == 0xE0)
             MapMultiByte<3, kJoins>(t, p, o);
         else if ((lead & 0xE0) == 0xC0)
@@ -207,7 +236,7 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
 // the rule for going direct makes sure later writes cover them: at least
 // kTrailing bytes of text remain (each character or joined pair of at most 6
 // bytes gives at least a byte), and at least 24 bytes of room.
-template <bool kAsciiUnchanged, bool kJoins>
+template <AsciiForms kAscii, bool kJoins>
 MappingStep MapInBlocks(const Utf8MappingTable& table, const unsigned char* in, std::size_t size,
                         unsigned char* out, std::size_t capacity, bool final) {
     constexpr std::ptrdiff_t kTrailing = 64;
@@ -221,10 +250,10 @@ MappingStep MapInBlocks(const Utf8MappingTable& table, const unsigned char* in, 
         const unsigned char* limit = p + std::min<std::size_t>(kBlock, end - p - (kLookahead - 1));
         if (end - limit >= kTrailing && capacity - written >= kRoom) {
             unsigned char* o = out + written;
-            written += MapBlock<kAsciiUnchanged, kJoins>(table, p, limit, o) - o;
+            written += MapBlock<kAscii, kJoins>(table, p, limit, o) - o;
             continue;
         }
-        std::size_t made = MapBlock<kAsciiUnchanged, kJoins>(table, p, limit, scratch) - scratch;
+        std::size_t made = MapBlock<kAscii, kJoins>(table, p, limit, scratch) - scratch;
         if (made > capacity - written) {
             // Find exactly where it stops fitting.
             MappingStep rest = RunUtf8(table, blockStart, end - blockStart, out + written,
@@ -251,9 +280,21 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     auto* out = reinterpret_cast<unsigned char*>(dest);
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
-    auto map = table.joins
-                   ? (table.asciiUnchanged ? MapInBlocks<true, true> : MapInBlocks<false, true>)
-                   : (table.asciiUnchanged ? MapInBlocks<true, false> : MapInBlocks<false, false>);
+    auto map = MapInBlocks<AsciiForms::Longer, true>;
+    switch (table.asciiForms) {
+    case AsciiForms::Unchanged:
+        map = table.joins ? MapInBlocks<AsciiForms::Unchanged, true>
+                          : MapInBlocks<AsciiForms::Unchanged, false>;
+        break;
+    case AsciiForms::OneByte:
+        map = table.joins ? MapInBlocks<AsciiForms::OneByte, true>
+                          : MapInBlocks<AsciiForms::OneByte, false>;
+        break;
+    case AsciiForms::Longer:
+        map = table.joins ? MapInBlocks<AsciiForms::Longer, true>
+                          : MapInBlocks<AsciiForms::Longer, false>;
+        break;
+    }
     return map(table, Bytes(source), source.size(), out, capacity, final);
 }
 

@@ -129,12 +129,17 @@ unsigned AddJoinedForms(const RuleLists& lists, char32_t u, Utf8MappingTable& ta
 }
 
 void Build(const RuleLists& lists, Utf8MappingTable& table) {
-    table.asciiUnchanged = true;
+    bool unchanged = true, oneByte = true;
     for (char32_t u = 0; u < 0x80; ++u) {
         Chars chars = Mapped(lists, u);
         table.ascii[u] = EntryOf(chars, 1);
-        table.asciiUnchanged &= chars.count == 1 && chars.c[0] == u;
+        table.asciiBytes[u] = static_cast<unsigned char>(table.ascii[u]);
+        unchanged &= chars.count == 1 && chars.c[0] == u;
+        oneByte &= LengthOf(table.ascii[u]) == 1;
     }
+    table.asciiForms = unchanged ? AsciiForms::Unchanged
+                       : oneByte ? AsciiForms::OneByte
+                                 : AsciiForms::Longer;
     table.joins = !lists.widen.empty();
     table.entries.assign(kBlockSize, 0);
     table.joined.assign(1, {});

@@ -38,11 +38,20 @@ inline constexpr std::size_t kBlockCount =
     (unicode_tables::kMappedLimit + kBlockSize - 1) / kBlockSize;
 inline constexpr char32_t kIndexedLimit = kBlockCount * kBlockSize;
 
+// What the rules make of ASCII characters.
+enum class AsciiForms {
+    Unchanged, // every one stays
+    OneByte,   // each becomes one byte (a letter's other case)
+    Longer,    // some become more (their full-width forms)
+};
+
 struct Utf8MappingTable {
     // The entry of each ASCII character, with its length even when it stays.
     std::uint64_t ascii[128];
-    bool asciiUnchanged; // every ASCII character maps to itself
-    bool joins;          // a following mark may join a kana
+    // Each ASCII character's form when it is one byte.
+    unsigned char asciiBytes[128];
+    AsciiForms asciiForms;
+    bool joins; // a following mark may join a kana
     // Where each block's entries start in `entries`. ASCII and the blocks no
     // rule concerns share the first block, all 0.
     std::uint32_t blockStart[kBlockCount];
