@@ -139,14 +139,23 @@ template <unsigned kLength, bool kJoins>
     constexpr char32_t kSmallest = kLength == 2 ? 0x80 : kLength == 3 ? 0x800 : 0x10000;
     std::uint32_t bytes = __builtin_bswap32(Load32(p)) >> kUnused;
     std::uint32_t x = bytes & kValueMask;
-    char32_t u = (x & 0x3F) | ((x >> 2) & 0xFC0) | ((x >> 4) & 0x3F000) | ((x >> 6) & 0x1C0000);
-    if ((bytes & kFollowMask) != kFollowBits || u < kSmallest || u > 0x10FFFF || u - 0xD800 < 0x800)
-        [[unlikely]] {
+    char32_t u = (x & 0x3F) | ((x >> 2) & 0xFC0);
+    if constexpr (kLength >= 3)
+        u |= (x >> 4) & 0x3F000;
+    if constexpr (kLength == 4)
+        u |= (x >> 6) & 0x1C0000;
+    bool wellFormed = (bytes & kFollowMask) == kFollowBits && u >= kSmallest;
+    if constexpr (kLength == 3)
+        wellFormed &= u - 0xD800 >= 0x800;
+    if constexpr (kLength == 4)
+        wellFormed &= u <= 0x10FFFF;
+    if (!wellFormed) [[unlikely]] {
         // A byte that starts no character is copied on its own.
         *o++ = *p++;
         return;
     }
-    char32_t index = u < kIndexedLimit ? u : 0;
+    static_assert(kIndexedLimit > 0xFFFF, "characters of up to 3 bytes are all indexed");
+    char32_t index = kLength < 4 || u < kIndexedLimit ? u : 0;
     std::uint64_t entry = t.entries[t.blockStart[index >> kBlockBits] + (index & (kBlockSize - 1))];
     std::size_t step = kLength;
     if constexpr (kJoins) {
