@@ -63,6 +63,15 @@ unsigned MarkAt(const unsigned char* q, const unsigned char* end) {
     return MarkOf(static_cast<std::uint32_t>(q[0] | q[1] << 8 | q[2] << 16));
 }
 
+// The form that `entry` gives the `length` bytes at p.
+std::uint64_t FormAt(std::uint64_t entry, const unsigned char* p, std::size_t length) {
+    std::uint64_t own = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        own |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    auto formLength = static_cast<std::uint64_t>(static_cast<int>(length) + LengthChangeOf(entry));
+    return ((own ^ entry) & kBytesMask) | formLength << kLengthShift;
+}
+
 // One character at a time with exact writes: the reference, the last bytes
 // of a text and a block that would overflow the capacity.
 MappingStep RunUtf8(const Utf8MappingTable& table, const unsigned char* in, std::size_t size,
@@ -71,33 +80,31 @@ MappingStep RunUtf8(const Utf8MappingTable& table, const unsigned char* in, std:
     const unsigned char* const end = in + size;
     std::size_t written = 0;
     while (p < end) {
-        std::uint64_t entry;
+        std::uint64_t form;
         std::size_t step = 1;
         if (*p < 0x80) {
-            entry = table.ascii[*p];
+            form = table.ascii[*p];
         } else {
             utf8::Decoded d = utf8::Decode(p, end);
             if (d.kind == utf8::Sequence::Truncated && !final)
                 break;
-            bool valid = d.kind == utf8::Sequence::Valid;
-            entry = valid ? table.EntryOf(d.codePoint) : 0;
             step = static_cast<std::size_t>(d.length);
+            std::uint64_t entry = d.kind == utf8::Sequence::Valid ? table.EntryOf(d.codePoint) : 0;
+            form = FormAt(entry, p, step);
             if (unsigned slot = SlotOf(entry); slot != 0) {
                 if (!final && end - (p + step) < 3)
                     break;
                 if (std::uint64_t joined = table.joined[slot][MarkAt(p + step, end)]; joined != 0) {
-                    entry = joined;
+                    form = joined;
                     step += 3;
                 }
             }
         }
-        unsigned char form[8];
-        for (unsigned i = 0; i < 8; ++i)
-            form[i] = static_cast<unsigned char>(entry >> (8 * i));
-        std::size_t length = LengthOf(entry) != 0 ? LengthOf(entry) : step;
+        unsigned length = LengthOf(form);
         if (length > capacity - written)
             return {static_cast<std::size_t>(p - in), written, false};
-        std::memcpy(out + written, LengthOf(entry) != 0 ? form : p, length);
+        for (unsigned i = 0; i < length; ++i)
+            out[written + i] = static_cast<unsigned char>(form >> (8 * i));
         written += length;
         p += step;
     }
@@ -125,8 +132,9 @@ struct BlockTables {
 // A character whose lead byte says it has kLength bytes (2 to 4): checked,
 // looked up and written with one 8-byte store. Its length is a constant
 // here, so finding the next character waits for neither the checks nor the
-// lookup; whether the character changes selects with a mask, as it varies
-// from one character to the next in ordinary text.
+// lookup; and an entry is a change to the character's own bytes, so that
+// changed and unchanged characters, which alternate in ordinary text, take
+// the same path.
 template <unsigned kLength, bool kJoins>
 [[gnu::always_inline]] inline void MapMultiByte(const BlockTables& t, const unsigned char*& p,
                                                 unsigned char*& o) {
@@ -157,20 +165,21 @@ template <unsigned kLength, bool kJoins>
     static_assert(kIndexedLimit > 0xFFFF, "characters of up to 3 bytes are all indexed");
     char32_t index = kLength < 4 || u < kIndexedLimit ? u : 0;
     std::uint64_t entry = t.entries[t.blockStart[index >> kBlockBits] + (index & (kBlockSize - 1))];
-    std::size_t step = kLength;
     if constexpr (kJoins) {
         if (unsigned mark = MarkOf(Load32(p + kLength)); mark != kNoMark) [[unlikely]] {
             if (std::uint64_t joined = t.joined[SlotOf(entry)][mark]; joined != 0) {
-                entry = joined;
-                step += 3;
+                Store64(o, joined);
+                o += LengthOf(joined);
+                p += kLength + 3;
+                return;
             }
         }
     }
-    std::uint64_t formLength = LengthOf(entry);
-    std::uint64_t stays = -static_cast<std::uint64_t>(formLength == 0);
-    Store64(o, (Load64(p) & stays) | (entry & ~stays));
-    o += formLength | (step & stays);
-    p += step;
+    // The entry's slot and length change land past the form's last byte.
+    constexpr std::uint64_t kOwnBytes = (std::uint64_t{1} << (8 * kLength)) - 1;
+    Store64(o, (Load64(p) & kOwnBytes) ^ entry);
+    o += static_cast<std::ptrdiff_t>(kLength) + LengthChangeOf(entry);
+    p += kLength;
 }
 
 template <AsciiForms kAscii>

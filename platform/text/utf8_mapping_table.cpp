@@ -75,18 +75,34 @@ unsigned Utf8Length(char32_t u) {
     return static_cast<unsigned>(utf8::Encode(u, bytes));
 }
 
-// The entry of `chars` standing for `sourceLength` bytes of text.
-std::uint64_t EntryOf(const Chars& chars, unsigned sourceLength) {
+std::uint64_t FormOf(const Chars& chars) {
     char text[8];
     unsigned length = 0;
     for (int i = 0; i < chars.count; ++i)
         length += static_cast<unsigned>(utf8::Encode(chars.c[i], text + length));
-    if (length > kSlotShift / 8 || length > unicode_tables::kLargestGrowth * sourceLength)
-        throw std::logic_error("a mapped form longer than the engine allows");
-    std::uint64_t entry = static_cast<std::uint64_t>(length) << kLengthShift;
+    if (length > kSlotShift / 8)
+        throw std::logic_error("a mapped form longer than an entry holds");
+    std::uint64_t form = static_cast<std::uint64_t>(length) << kLengthShift;
     for (unsigned i = 0; i < length; ++i)
-        entry |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
-    return entry;
+        form |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    return form;
+}
+
+// The form of `chars` standing for `sourceLength` bytes of text, within the
+// growth that velnor-convert's result buffer allows.
+std::uint64_t FormFor(const Chars& chars, unsigned sourceLength) {
+    std::uint64_t form = FormOf(chars);
+    if (LengthOf(form) > unicode_tables::kLargestGrowth * sourceLength)
+        throw std::logic_error("a mapped form grows more than the tables say");
+    return form;
+}
+
+// The entry of `u` mapped to `chars`: 0 when they are `u` itself.
+std::uint64_t EntryOf(char32_t u, const Chars& chars) {
+    std::uint64_t own = FormOf({{u, 0}, 1});
+    std::uint64_t form = FormFor(chars, LengthOf(own));
+    auto change = static_cast<std::uint8_t>(LengthOf(form) - LengthOf(own));
+    return ((form ^ own) & kBytesMask) | static_cast<std::uint64_t>(change) << kLengthShift;
 }
 
 // Every character some rule concerns: all others stay as they are.
@@ -117,7 +133,7 @@ unsigned AddJoinedForms(const RuleLists& lists, char32_t u, Utf8MappingTable& ta
         char32_t joined = ComposeVoiced(Counterpart(lists.widen, u), combining);
         if (joined == 0)
             continue;
-        forms[mark] = EntryOf(AfterWidening(lists, joined), Utf8Length(u) + kMarkLength);
+        forms[mark] = FormFor(AfterWidening(lists, joined), Utf8Length(u) + kMarkLength);
         joins = true;
     }
     if (!joins)
@@ -132,7 +148,7 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
     bool unchanged = true, oneByte = true;
     for (char32_t u = 0; u < 0x80; ++u) {
         Chars chars = Mapped(lists, u);
-        table.ascii[u] = EntryOf(chars, 1);
+        table.ascii[u] = FormFor(chars, 1);
         table.asciiBytes[u] = static_cast<unsigned char>(table.ascii[u]);
         unchanged &= chars.count == 1 && chars.c[0] == u;
         oneByte &= LengthOf(table.ascii[u]) == 1;
@@ -151,9 +167,7 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
             start = static_cast<std::uint32_t>(table.entries.size());
             table.entries.resize(table.entries.size() + kBlockSize);
         }
-        Chars chars = Mapped(lists, u);
-        std::uint64_t entry =
-            chars.count == 1 && chars.c[0] == u ? 0 : EntryOf(chars, Utf8Length(u));
+        std::uint64_t entry = EntryOf(u, Mapped(lists, u));
         if (table.joins)
             entry |= static_cast<std::uint64_t>(AddJoinedForms(lists, u, table)) << kSlotShift;
         table.entries[start + (u & (kBlockSize - 1))] = entry;

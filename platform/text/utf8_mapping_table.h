@@ -12,15 +12,25 @@
 // Unicode's pairs, so that mapping a character is two loads.
 namespace utf8_mapping_table {
 
-// An entry is a character's mapped form in UTF-8: the bytes (first byte
-// lowest) in bits 0-47, their count in bits 56-63, where 0 means the
-// character stays as it came, and in bits 48-55 the slot of its forms
-// joined with a following mark, 0 when no mark joins it.
+// A form is what a character or a joined pair maps to in UTF-8: its bytes
+// (first byte lowest) in bits 0-47 and their count in bits 56-63.
+//
+// An entry is a form as a change to the character's own bytes, so that a
+// character no rule concerns has entry 0: in bits 0-47 the form's bytes
+// exclusive-or the character's own (0 past its length), in bits 56-63 the
+// form's length less the character's own as a signed byte, and in bits
+// 48-55 the slot of its forms joined with a following mark, 0 when no mark
+// joins it.
 inline constexpr int kSlotShift = 48;
 inline constexpr int kLengthShift = 56;
+inline constexpr std::uint64_t kBytesMask = (std::uint64_t{1} << kSlotShift) - 1;
 
-inline unsigned LengthOf(std::uint64_t entry) {
-    return static_cast<unsigned>(entry >> kLengthShift);
+inline unsigned LengthOf(std::uint64_t form) {
+    return static_cast<unsigned>(form >> kLengthShift);
+}
+
+inline int LengthChangeOf(std::uint64_t entry) {
+    return static_cast<std::int8_t>(entry >> kLengthShift);
 }
 
 inline unsigned SlotOf(std::uint64_t entry) {
@@ -46,7 +56,7 @@ enum class AsciiForms {
 };
 
 struct Utf8MappingTable {
-    // The entry of each ASCII character, with its length even when it stays.
+    // The form of each ASCII character, even when it stays.
     std::uint64_t ascii[128];
     // Each ASCII character's form when it is one byte.
     unsigned char asciiBytes[128];
