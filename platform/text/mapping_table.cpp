@@ -1,10 +1,8 @@
 #include "text/mapping_table.h"
 
 #include "text/kana_width_rules.h"
-#include "text/utf8.h"
 
 #include <array>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -188,38 +186,6 @@ void Build(const MappingRules& rules, MappingTable& table) {
     }
 }
 
-std::uint64_t Utf8FormOf(std::uint32_t entry) {
-    unsigned char bytes[3] = {static_cast<unsigned char>(entry),
-                              static_cast<unsigned char>(entry >> 8),
-                              static_cast<unsigned char>(entry >> 16)};
-    unsigned length = Length(entry);
-    char text[8] = {};
-    int written = 0;
-    for (unsigned i = 0; i < length; ++i) {
-        std::uint16_t code = bytes[i];
-        if (cp932::kLeadSlot[code] != 0 && i + 1 < length)
-            code = static_cast<std::uint16_t>(code << 8 | bytes[++i]);
-        written += utf8::Encode(cp932::CodeToUnicode(code), text + written);
-    }
-    std::uint64_t form = static_cast<std::uint64_t>(written) << 56;
-    for (int i = 0; i < written; ++i)
-        form |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
-    return form;
-}
-
-void AddUtf8Forms(MappingTable& table) {
-    for (std::size_t index = 0; index < kIndexCount; ++index) {
-        if (table.entries[index] & kChanged)
-            table.utf8Forms[index] = Utf8FormOf(table.entries[index]);
-    }
-    for (auto& slot : table.joined) {
-        for (int mark = 0; mark < 2; ++mark) {
-            if (slot[mark] != 0)
-                table.joinedUtf8[&slot - table.joined][mark] = Utf8FormOf(slot[mark]);
-        }
-    }
-}
-
 constexpr std::size_t kRuleChoices = 27;
 
 std::size_t ChoiceOf(const MappingRules& rules) {
@@ -237,25 +203,9 @@ std::uint8_t JoinSlot(std::size_t index) {
     return TheJoinSlots().slots[index];
 }
 
-std::uint16_t IndexOfCharacter(char32_t u) {
-    static const auto indexes = [] {
-        auto made = std::make_unique<std::uint16_t[]>(0x10000);
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            std::uint16_t code = cp932::RoundTripCode(c);
-            made[c] =
-                code == cp932::kNone ? kNoIndex : static_cast<std::uint16_t>(IndexOfCode(code));
-        }
-        return made;
-    }();
-    return u < 0x10000 ? indexes[u] : kNoIndex;
-}
-
 const MappingTable& TableFor(const MappingRules& rules) {
     std::size_t choice = ChoiceOf(rules);
-    std::call_once(built[choice], [&] {
-        Build(rules, tables[choice]);
-        AddUtf8Forms(tables[choice]);
-    });
+    std::call_once(built[choice], [&] { Build(rules, tables[choice]); });
     return tables[choice];
 }
 

@@ -37,30 +37,12 @@ struct MappingTable {
     // For an entry with kJoinsMark: the form of the character joined with
     // ゛ ([slot][0]) or ゜ ([slot][1]), 0 where they do not join.
     std::uint32_t joined[kComposeSlotCount][2];
-    // The UTF-8 forms of changed entries and of joined ones: up to six bytes,
-    // first byte lowest, and their count in the top byte.
-    std::uint64_t utf8Forms[kIndexCount];
-    std::uint64_t joinedUtf8[kComposeSlotCount][2];
 };
-
-inline unsigned Utf8Length(std::uint64_t form) {
-    return static_cast<unsigned>(form >> 56);
-}
 
 // Built on first use, then shared; safe to call from any thread.
 const MappingTable& TableFor(const MappingRules& rules);
 
 // The slot of a character that can join a following mark when widening, or 0.
 std::uint8_t JoinSlot(std::size_t index);
-
-// The index of a code point that is truly in the code page, or kNoIndex.
-inline constexpr std::uint16_t kNoIndex = 0xFFFF;
-std::uint16_t IndexOfCharacter(char32_t u);
-
-inline std::size_t IndexOfCode(std::uint16_t code) {
-    if (code < 0x100)
-        return code;
-    return static_cast<std::size_t>(cp932::kLeadSlot[code >> 8]) * 256 + (code & 0xFF);
-}
 
 } // namespace mapping_table

@@ -1,7 +1,6 @@
 #include "text/text_mapping.h"
 
 #include "text/mapping_table.h"
-#include "text/utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -32,17 +31,6 @@ MarkAt Cp932MarkAt(const unsigned char* q, const unsigned char* end) {
         if (q[1] == kSemiVoicedMarkTrail)
             return {kSemiVoiced, 2};
     }
-    return {};
-}
-
-// ﾞ EF BE 9E, ﾟ EF BE 9F, ゛ E3 82 9B, ゜ E3 82 9C.
-MarkAt Utf8MarkAt(const unsigned char* q, const unsigned char* end) {
-    if (end - q < 3)
-        return {};
-    if (q[0] == 0xEF && q[1] == 0xBE && (q[2] == 0x9E || q[2] == 0x9F))
-        return {q[2] == 0x9E ? kVoiced : kSemiVoiced, 3};
-    if (q[0] == 0xE3 && q[1] == 0x82 && (q[2] == 0x9B || q[2] == 0x9C))
-        return {q[2] == 0x9B ? kVoiced : kSemiVoiced, 3};
     return {};
 }
 
@@ -140,7 +128,7 @@ std::size_t MapBlock(const MappingTable& table, const unsigned char*& p,
     return made;
 }
 
-// The driver both encodings share: each block is mapped by `Block` into a
+// The driver: each block is mapped by `Block` into a
 // scratch area with unconditional stores and copied out while it fits; the
 // block that would overflow, and the last bytes of the text (fewer than
 // `kLookahead`), go through `Run`, one character at a time with exact writes.
@@ -168,91 +156,6 @@ MappingStep MapInBlocks(const MappingTable& table, const unsigned char* in, std:
     return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
 }
 
-// The index of the character at p, its length, and whether the end cuts it off.
-struct Utf8Char {
-    std::size_t index; // kNoIndex for anything outside the code page
-    std::size_t length;
-    bool truncated;
-};
-
-Utf8Char ReadUtf8(const unsigned char* p, const unsigned char* end) {
-    if (*p < 0x80)
-        return {*p, 1, false};
-    utf8::Decoded d = utf8::Decode(p, end);
-    std::size_t index = d.kind == utf8::Sequence::Valid ? IndexOfCharacter(d.codePoint) : kNoIndex;
-    return {index, static_cast<std::size_t>(d.length), d.kind == utf8::Sequence::Truncated};
-}
-
-// The UTF-8 form of the character at `index` (0 when it is copied as it
-// came), joined with a following mark where one joins it.
-std::uint64_t Utf8FormAt(const MappingTable& table, std::size_t index, const unsigned char* next,
-                         const unsigned char* end, std::size_t& step) {
-    if (index == kNoIndex)
-        return 0;
-    std::uint32_t entry = table.entries[index];
-    if (entry & kJoinsMark) {
-        MarkAt mark = Utf8MarkAt(next, end);
-        if (mark.mark != kNoMark && table.joined[JoinSlot(index)][mark.mark] != 0) {
-            step += mark.length;
-            return table.joinedUtf8[JoinSlot(index)][mark.mark];
-        }
-    }
-    return (entry & kChanged) ? table.utf8Forms[index] : 0;
-}
-
-MappingStep RunUtf8(const MappingTable& table, const unsigned char* in, std::size_t size,
-                    unsigned char* out, std::size_t capacity, bool final) {
-    const unsigned char* p = in;
-    const unsigned char* const end = in + size;
-    std::size_t written = 0;
-    while (p < end) {
-        Utf8Char c = ReadUtf8(p, end);
-        if (!final &&
-            (c.truncated || (c.index != kNoIndex && (table.entries[c.index] & kJoinsMark) &&
-                             end - (p + c.length) < 3)))
-            break;
-        std::size_t step = c.length;
-        std::uint64_t form = Utf8FormAt(table, c.index, p + step, end, step);
-        char text[8];
-        for (unsigned i = 0; i < 8; ++i)
-            text[i] = static_cast<char>(form >> (8 * i));
-        const char* bytes = form == 0 ? reinterpret_cast<const char*>(p) : text;
-        std::size_t length = form == 0 ? step : Utf8Length(form);
-        if (length > capacity - written)
-            return {static_cast<std::size_t>(p - in), written, false};
-        std::memcpy(out + written, bytes, length);
-        written += length;
-        p += step;
-    }
-    return {static_cast<std::size_t>(p - in), written, true};
-}
-
-// A form grows a character by at most three times (a becomes ａ), a character
-// read near the block's end reaches at most 6 bytes past it, and each store
-// writes 8 bytes.
-constexpr std::size_t kUtf8BlockResult = 3 * (kBlock + 6) + 8;
-
-// As MapBlock, for UTF-8; needs 8 bytes after each character's start.
-std::size_t MapUtf8Block(const MappingTable& table, const unsigned char*& p,
-                         const unsigned char* blockEnd, const unsigned char* end,
-                         unsigned char* result) {
-    std::size_t made = 0;
-    while (p < blockEnd && end - p >= 8) {
-        Utf8Char c = ReadUtf8(p, end);
-        std::size_t step = c.length;
-        std::uint64_t form = Utf8FormAt(table, c.index, p + step, end, step);
-        if (form == 0) {
-            std::memcpy(result + made, p, 4);
-            made += step;
-        } else {
-            std::memcpy(result + made, &form, 8);
-            made += Utf8Length(form);
-        }
-        p += step;
-    }
-    return made;
-}
-
 const unsigned char* Bytes(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
@@ -274,19 +177,4 @@ MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source
 
 std::size_t MappedCp932Size(const MappingRules& rules, std::string_view source) {
     return RunCp932<false>(TableFor(rules), Bytes(source), source.size(), nullptr, 0, true).written;
-}
-
-MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
-                    std::size_t capacity, bool final) {
-    auto* out = reinterpret_cast<unsigned char*>(dest);
-    if constexpr (std::endian::native != std::endian::little)
-        return RunUtf8(TableFor(rules), Bytes(source), source.size(), out, capacity, final);
-    return MapInBlocks<8, kUtf8BlockResult, MapUtf8Block, RunUtf8>(
-        TableFor(rules), Bytes(source), source.size(), out, capacity, final);
-}
-
-MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,
-                             std::size_t capacity, bool final) {
-    return RunUtf8(TableFor(rules), Bytes(source), source.size(),
-                   reinterpret_cast<unsigned char*>(dest), capacity, final);
 }

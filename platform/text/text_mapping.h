@@ -46,10 +46,13 @@ std::size_t MappedCp932Size(const MappingRules& rules, std::string_view source);
 MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source, char* dest,
                               std::size_t capacity, bool final = true);
 
-// The same rules on UTF-8 text: characters of CP932 are mapped as above;
-// every other character, and every byte that is not well-formed UTF-8, is
-// copied unchanged. With `final` false a character cut off by the end is
-// left for the next call as well.
+// The same rule groups on UTF-8 text, by Unicode's own pairs: width by the
+// <wide> and <narrow> decompositions (a half-width kana and a following
+// voiced mark widen to one kana, which narrows back to the two), every
+// hiragana with its katakana namesake, and the simple case mappings. Every
+// other character, and every byte that is not well-formed UTF-8, is copied
+// unchanged; `final` false holds back a last kana as above, and a character
+// cut off by the end.
 MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
                     std::size_t capacity, bool final = true);
 

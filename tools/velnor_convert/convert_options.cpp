@@ -5,8 +5,8 @@
 
 const char* const kConvertUsage =
     "Usage: velnor-convert [OPTION]...\n"
-    "Maps each line of standard input to standard output by the rules of the\n"
-    "Japanese locale, as the Velnor window does.\n"
+    "Maps the width, kana and letter case of each line of standard input to\n"
+    "standard output.\n"
     "\n"
     "  --width half|full|keep         full-width to half-width, the reverse, or\n"
     "                                 neither (default: half)\n"
@@ -16,7 +16,13 @@ const char* const kConvertUsage =
     "                                 neither (default: keep)\n"
     "  --encoding utf-8|cp932         encoding of both streams (default: utf-8)\n"
     "  --help                         show this help and exit\n"
-    "  --version                      show the version and exit\n";
+    "  --version                      show the version and exit\n"
+    "\n"
+    "In UTF-8 the rules are Unicode's: its wide and narrow pairs (\\ and ＼,\n"
+    "¥ and ￥, half-width kana, joined with a following voiced mark when\n"
+    "widened), every hiragana and katakana pair, and the simple case mappings\n"
+    "of every script. In CP932 they are the Japanese Windows code page's, as in\n"
+    "the Velnor window: only its characters are mapped, and ￥ narrows to \\.\n";
 
 namespace {
 

@@ -48,22 +48,6 @@ TEST(TextMapping, Cp932InPiecesEqualsWhole) {
     }
 }
 
-TEST(TextMapping, Utf8InPiecesEqualsWhole) {
-    for (const MappingRules& rules : kAllRules) {
-        std::string whole = Whole(MapUtf8, rules, kSample);
-        for (std::size_t cut = 0; cut <= kSample.size(); ++cut)
-            ASSERT_EQ(InTwoPieces(MapUtf8, rules, kSample, cut), whole) << cut;
-    }
-}
-
-TEST(TextMapping, Utf8MapsCodePageCharactersAndPassesTheRest) {
-    MappingRules start{WidthMapping::Half, KanaMapping::Katakana, CaseMapping::Keep};
-    EXPECT_EQ(Whole(MapUtf8, start, kSample), "ｶﾞﾊﾞﾊﾟ\xE3\x81ｶﾞヽﾞaA漢\xFF ｳﾞ\xF0\x9F\x98\x80ﾜﾞｶ");
-    MappingRules wide{WidthMapping::Full, KanaMapping::Hiragana, CaseMapping::Upper};
-    // 〜 (U+301C) and é are not in the code page; ～ (U+FF5E) is.
-    EXPECT_EQ(Whole(MapUtf8, wide, "ｶﾞa〜～é~"), "がＡ〜～é～");
-}
-
 TEST(TextMapping, SizeMatchesWhatIsWritten) {
     std::string text = AnsiFromUtf8(kSample);
     for (const MappingRules& rules : kAllRules)

@@ -80,17 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The window's start state: half width, katakana, case kept.
         OptionCase{"", "がＡａ\n", "ｶﾞAa\n"},
-        OptionCase{"--width full --kana hiragana --case upper", "ｶﾞa ｳﾞ\n", "がＡ　ヴ\n"},
+        OptionCase{"--width full --kana hiragana --case upper", "ｶﾞa ｳﾞ\n", "がＡ　ゔ\n"},
         OptionCase{"--width=keep --kana=keep --case=lower", "ＡA が\n", "ａa が\n"},
         OptionCase{"--width keep --kana keep --case keep", "ＡA がｶﾞ\n", "ＡA がｶﾞ\n"},
         OptionCase{"--width full --width half", "Ａ\n", "A\n"},
         // Line ends as they came, a last line without one included.
         OptionCase{"", "あ\r\nい\n\nう", "ｱ\r\nｲ\n\nｳ"}, OptionCase{"", "", ""},
         // A kana and a mark on different lines stay apart.
-        OptionCase{"--width full", "ｶ\nﾞ\r\n", "カ\n゛\r\n"},
-        // UTF-8: characters outside the code page and broken bytes pass unchanged.
+        OptionCase{"--width full", "ｶ\nﾞ\r\n", "カ\n\u3099\r\n"},
+        // UTF-8 by Unicode's pairs; characters no rule concerns and broken
+        // bytes pass unchanged.
+        OptionCase{"--width full --kana keep", "\\¥ﾜﾞ\n", "＼￥ヷ\n"},
+        OptionCase{"--width half --case upper", "＼￥ゔé\n", "\\¥ｳﾞÉ\n"},
         OptionCase{"", "é〜\xF0\x9F\x98\x80\xFF\xE3\x81\nが\n",
                    "é〜\xF0\x9F\x98\x80\xFF\xE3\x81\nｶﾞ\n"},
+        // CP932 keeps the code page's conventions: ￥ narrows to 0x5C.
+        OptionCase{"--encoding cp932 --kana keep", "\x81\x8F\x81\x5F\n", "\x5C\x81\x5F\n"},
         // CP932 both ways: が and Ａ, a lone lead byte before the line end and
         // at the end, each read as "・".
         OptionCase{"--encoding cp932", "\x82\xAA\x82\x60\x82\r\n\x82",

@@ -1,0 +1,323 @@
+#include "text/text_mapping.h"
+
+#include "text/utf8.h"
+#include "text/utf8_mapping_table.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using namespace utf8_mapping_table;
+
+std::uint32_t Load32(const unsigned char* p) {
+    std::uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+std::uint64_t Load64(const unsigned char* p) {
+    std::uint64_t value;
+    std::memcpy(&value, p, 8);
+    return value;
+}
+
+void Store64(unsigned char* p, std::uint64_t value) {
+    std::memcpy(p, &value, 8);
+}
+
+// The joining marks as their three bytes read first byte lowest: ﾞ EF BE 9E,
+// ゛ E3 82 9B, ゙ E3 82 99; ﾟ EF BE 9F, ゜ E3 82 9C, ゚ E3 82 9A.
+struct MarkBytes {
+    std::uint32_t bytes;
+    unsigned kind;
+};
+constexpr MarkBytes kJoiningMarks[] = {{0x9EBEEF, kVoiced},     {0x9B82E3, kVoiced},
+                                       {0x9982E3, kVoiced},     {0x9FBEEF, kSemiVoiced},
+                                       {0x9C82E3, kSemiVoiced}, {0x9A82E3, kSemiVoiced}};
+
+// The same by the low nibble of their third byte, which tells them apart,
+// with the kind in the top byte.
+constexpr auto kMarkByNibble = [] {
+    std::array<std::uint32_t, 16> marks{};
+    for (MarkBytes mark : kJoiningMarks)
+        marks[(mark.bytes >> 16) & 0xF] = mark.kind << 24 | mark.bytes;
+    return marks;
+}();
+
+// The mark that the (first three of the) four bytes read first byte lowest
+// start with, or kNoMark.
+unsigned MarkOf(std::uint32_t bytes) {
+    bytes &= 0xFFFFFF;
+    std::uint32_t mark = kMarkByNibble[(bytes >> 16) & 0xF];
+    return (mark & 0xFFFFFF) == bytes ? mark >> 24 : static_cast<unsigned>(kNoMark);
+}
+
+unsigned MarkAt(const unsigned char* q, const unsigned char* end) {
+    if (end - q < 3)
+        return kNoMark;
+    return MarkOf(static_cast<std::uint32_t>(q[0] | q[1] << 8 | q[2] << 16));
+}
+
+// The form that `entry` gives the `length` bytes at p.
+std::uint64_t FormAt(std::uint64_t entry, const unsigned char* p, std::size_t length) {
+    std::uint64_t own = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        own |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    auto formLength = static_cast<std::uint64_t>(static_cast<int>(length) + LengthChangeOf(entry));
+    return ((own ^ entry) & kBytesMask) | formLength << kLengthShift;
+}
+
+// One character at a time with exact writes: the reference, the last bytes
+// of a text and a block that would overflow the capacity.
+MappingStep RunUtf8(const Utf8MappingTable& table, const unsigned char* in, std::size_t size,
+                    unsigned char* out, std::size_t capacity, bool final) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    std::size_t written = 0;
+    while (p < end) {
+        std::uint64_t form;
+        std::size_t step = 1;
+        if (*p < 0x80) {
+            form = table.ascii[*p];
+        } else {
+            utf8::Decoded d = utf8::Decode(p, end);
+            if (d.kind == utf8::Sequence::Truncated && !final)
+                break;
+            step = static_cast<std::size_t>(d.length);
+            std::uint64_t entry = d.kind == utf8::Sequence::Valid ? table.EntryOf(d.codePoint) : 0;
+            form = FormAt(entry, p, step);
+            if (unsigned slot = SlotOf(entry); slot != 0) {
+                if (!final && end - (p + step) < 3)
+                    break;
+                if (std::uint64_t joined = table.joined[slot][MarkAt(p + step, end)]; joined != 0) {
+                    form = joined;
+                    step += 3;
+                }
+            }
+        }
+        unsigned length = LengthOf(form);
+        if (length > capacity - written)
+            return {static_cast<std::size_t>(p - in), written, false};
+        for (unsigned i = 0; i < length; ++i)
+            out[written + i] = static_cast<unsigned char>(form >> (8 * i));
+        written += length;
+        p += step;
+    }
+    return {static_cast<std::size_t>(p - in), written, true};
+}
+
+constexpr std::size_t kBlock = 1024;
+// Characters start within a block and read 8 bytes from their start.
+constexpr std::ptrdiff_t kLookahead = 8;
+// A block's characters take at most kBlock + 7 bytes (ASCII is copied up to
+// 8 bytes at a time), their forms are at most three times as long, and each
+// store writes 8 bytes.
+constexpr std::size_t kBlockResult = unicode_tables::kLargestGrowth * (kBlock + 7) + 8;
+
+// The lookups of one block, held where the compiler need not reload them
+// after every store.
+struct BlockTables {
+    const std::uint64_t* ascii;
+    const unsigned char* asciiBytes;
+    const std::uint64_t* entries;
+    const std::uint32_t* blockStart;
+    const std::array<std::uint64_t, 3>* joined;
+};
+
+// A character whose lead byte says it has kLength bytes (2 to 4): checked,
+// looked up and written with one 8-byte store. Its length is a constant
+// here, so finding the next character waits for neither the checks nor the
+// lookup; and an entry is a change to the character's own bytes, so that
+// changed and unchanged characters, which alternate in ordinary text, take
+// the same path.
+template <unsigned kLength, bool kJoins>
+[[gnu::always_inline]] inline void MapMultiByte(const BlockTables& t, const unsigned char*& p,
+                                                unsigned char*& o) {
+    constexpr unsigned kUnused = 8 * (4 - kLength);
+    constexpr std::uint32_t kFollowMask = 0xC0C0C0 >> kUnused;
+    constexpr std::uint32_t kFollowBits = 0x808080 >> kUnused;
+    constexpr std::uint32_t kValueMask = kLength == 2   ? 0x1F3F
+                                         : kLength == 3 ? 0x0F3F3F
+                                                        : 0x073F3F3F;
+    constexpr char32_t kSmallest = kLength == 2 ? 0x80 : kLength == 3 ? 0x800 : 0x10000;
+    std::uint32_t bytes = __builtin_bswap32(Load32(p)) >> kUnused;
+    std::uint32_t x = bytes & kValueMask;
+    char32_t u = (x & 0x3F) | ((x >> 2) & 0xFC0);
+    if constexpr (kLength >= 3)
+        u |= (x >> 4) & 0x3F000;
+    if constexpr (kLength == 4)
+        u |= (x >> 6) & 0x1C0000;
+    bool wellFormed = (bytes & kFollowMask) == kFollowBits && u >= kSmallest;
+    if constexpr (kLength == 3)
+        wellFormed &= u - 0xD800 >= 0x800;
+    if constexpr (kLength == 4)
+        wellFormed &= u <= 0x10FFFF;
+    if (!wellFormed) [[unlikely]] {
+        // A byte that starts no character is copied on its own.
+        *o++ = *p++;
+        return;
+    }
+    static_assert(kIndexedLimit > 0xFFFF, "characters of up to 3 bytes are all indexed");
+    char32_t index = kLength < 4 || u < kIndexedLimit ? u : 0;
+    std::uint64_t entry = t.entries[t.blockStart[index >> kBlockBits] + (index & (kBlockSize - 1))];
+    if constexpr (kJoins) {
+        if (unsigned mark = MarkOf(Load32(p + kLength)); mark != kNoMark) [[unlikely]] {
+            if (std::uint64_t joined = t.joined[SlotOf(entry)][mark]; joined != 0) {
+                Store64(o, joined);
+                o += LengthOf(joined);
+                p += kLength + 3;
+                return;
+            }
+        }
+    }
+    // The entry's slot and length change land past the form's last byte.
+    constexpr std::uint64_t kOwnBytes = (std::uint64_t{1} << (8 * kLength)) - 1;
+    Store64(o, (Load64(p) & kOwnBytes) ^ entry);
+    o += static_cast<std::ptrdiff_t>(kLength) + LengthChangeOf(entry);
+    p += kLength;
+}
+
+template <AsciiForms kAscii>
+[[gnu::always_inline]] inline void MapAscii(const BlockTables& t, const unsigned char*& p,
+                                            const unsigned char* limit, unsigned char*& o) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    if constexpr (kAscii == AsciiForms::Unchanged) {
+        // Up to 8 ASCII bytes at once, as they came.
+        std::uint64_t bytes = Load64(p);
+        std::size_t count = std::countr_zero(bytes & kHighBits) / 8;
+        Store64(o, bytes);
+        o += count;
+        p += count;
+        return;
+    }
+    // 8 ASCII characters at once while there are 8, then one by one.
+    for (std::uint64_t bytes; p + 8 <= limit && ((bytes = Load64(p)) & kHighBits) == 0; p += 8) {
+        if constexpr (kAscii == AsciiForms::OneByte) {
+            std::uint64_t mapped = 0;
+            for (int i = 0; i < 8; ++i)
+                mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
+                          << (8 * i);
+            Store64(o, mapped);
+            o += 8;
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                std::uint64_t entry = t.ascii[(bytes >> (8 * i)) & 0x7F];
+                Store64(o, entry);
+                o += LengthOf(entry);
+            }
+        }
+    }
+    while (p < limit && *p < 0x80) {
+        std::uint64_t entry = t.ascii[*p];
+        Store64(o, entry);
+        o += LengthOf(entry);
+        ++p;
+    }
+}
+
+// Maps the characters that start before `limit` into `o` with unconditional
+// 8-byte stores; each character needs 8 bytes from its start. Returns the
+// end of what it made; advances `from`.
+template <AsciiForms kAscii, bool kJoins>
+unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
+                        const unsigned char* limit, unsigned char* o) {
+    const BlockTables t{table.ascii, table.asciiBytes, table.entries.data(), table.blockStart,
+                        table.joined.data()};
+    const unsigned char* p = from;
+    while (p < limit) {
+        unsigned lead = *p;
+        if (lead < 0x80)
+            MapAscii<kAscii>(t, p, limit, o);
+        else if ((lead & 0xF0) == 0xE0)
+            MapMultiByte<3, kJoins>(t, p, o);
+        else if ((lead & 0xE0) == 0xC0)
+            MapMultiByte<2, kJoins>(t, p, o);
+        else if ((lead & 0xF8) == 0xF0)
+            MapMultiByte<4, kJoins>(t, p, o);
+        else
+            *o++ = *p++;
+    }
+    from = p;
+    return o;
+}
+
+// Maps block by block, straight into `out` while there is room to spare and
+// through a scratch area near the end; a block that would overflow the
+// capacity, and the last bytes of the text, go through RunUtf8.
+//
+// A direct block's last store may write up to 7 bytes past what it made;
+// the rule for going direct makes sure later writes cover them: at least
+// kTrailing bytes of text remain (each character or joined pair of at most 6
+// bytes gives at least a byte), and at least 24 bytes of room.
+template <AsciiForms kAscii, bool kJoins>
+MappingStep MapInBlocks(const Utf8MappingTable& table, const unsigned char* in, std::size_t size,
+                        unsigned char* out, std::size_t capacity, bool final) {
+    constexpr std::ptrdiff_t kTrailing = 64;
+    constexpr std::size_t kRoom = kBlockResult + 16;
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    std::size_t written = 0;
+    unsigned char scratch[kBlockResult];
+    while (end - p >= kLookahead) {
+        const unsigned char* blockStart = p;
+        const unsigned char* limit = p + std::min<std::size_t>(kBlock, end - p - (kLookahead - 1));
+        if (end - limit >= kTrailing && capacity - written >= kRoom) {
+            unsigned char* o = out + written;
+            written += MapBlock<kAscii, kJoins>(table, p, limit, o) - o;
+            continue;
+        }
+        std::size_t made = MapBlock<kAscii, kJoins>(table, p, limit, scratch) - scratch;
+        if (made > capacity - written) {
+            // Find exactly where it stops fitting.
+            MappingStep rest = RunUtf8(table, blockStart, end - blockStart, out + written,
+                                       capacity - written, final);
+            return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
+                    written + rest.written, rest.fits};
+        }
+        std::memcpy(out + written, scratch, made);
+        written += made;
+    }
+    MappingStep tail = RunUtf8(table, p, end - p, out + written, capacity - written, final);
+    return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
+}
+
+const unsigned char* Bytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+} // namespace
+
+MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
+                    std::size_t capacity, bool final) {
+    const Utf8MappingTable& table = Utf8TableFor(rules);
+    auto* out = reinterpret_cast<unsigned char*>(dest);
+    if constexpr (std::endian::native != std::endian::little)
+        return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
+    auto map = MapInBlocks<AsciiForms::Longer, true>;
+    switch (table.asciiForms) {
+    case AsciiForms::Unchanged:
+        map = table.joins ? MapInBlocks<AsciiForms::Unchanged, true>
+                          : MapInBlocks<AsciiForms::Unchanged, false>;
+        break;
+    case AsciiForms::OneByte:
+        map = table.joins ? MapInBlocks<AsciiForms::OneByte, true>
+                          : MapInBlocks<AsciiForms::OneByte, false>;
+        break;
+    case AsciiForms::Longer:
+        map = table.joins ? MapInBlocks<AsciiForms::Longer, true>
+                          : MapInBlocks<AsciiForms::Longer, false>;
+        break;
+    }
+    return map(table, Bytes(source), source.size(), out, capacity, final);
+}
+
+MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,
+                             std::size_t capacity, bool final) {
+    return RunUtf8(Utf8TableFor(rules), Bytes(source), source.size(),
+                   reinterpret_cast<unsigned char*>(dest), capacity, final);
+}

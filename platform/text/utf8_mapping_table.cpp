@@ -1,0 +1,195 @@
+#include "text/utf8_mapping_table.h"
+
+#include "text/unicode_rules.h"
+#include "text/utf8.h"
+
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <span>
+#include <stdexcept>
+
+namespace utf8_mapping_table {
+
+namespace {
+
+using namespace unicode_rules;
+using unicode_tables::CodePair;
+
+struct Chars {
+    std::array<char32_t, 2> c{};
+    int count = 0;
+};
+
+// The pair lists a choice of rules maps by; empty for a group it keeps.
+struct RuleLists {
+    std::span<const CodePair> widen, kana, narrow, letterCase;
+};
+
+RuleLists ListsOf(const MappingRules& rules) {
+    using namespace unicode_tables;
+    RuleLists lists;
+    if (rules.width == WidthMapping::Full)
+        lists.widen = kWiden;
+    if (rules.width == WidthMapping::Half)
+        lists.narrow = kNarrow;
+    if (rules.kana == KanaMapping::Katakana)
+        lists.kana = kToKatakana;
+    if (rules.kana == KanaMapping::Hiragana)
+        lists.kana = kToHiragana;
+    if (rules.letterCase == CaseMapping::Upper)
+        lists.letterCase = kToUpper;
+    if (rules.letterCase == CaseMapping::Lower)
+        lists.letterCase = kToLower;
+    return lists;
+}
+
+// A kana with a mark that has no narrow form of its own narrows as its
+// plain kana and the mark (ガ gives ｶﾞ); one without a narrow plain kana
+// stays whole (が, ヾ).
+Chars Narrowed(const RuleLists& lists, char32_t u) {
+    if (char32_t narrow = Counterpart(lists.narrow, u); narrow != u)
+        return {{narrow, 0}, 1};
+    Split split = SplitVoiced(u);
+    char32_t base = Counterpart(lists.narrow, split.base);
+    if (split.mark == 0 || base == split.base)
+        return {{u, 0}, 1};
+    return {{base, Counterpart(lists.narrow, split.mark)}, 2};
+}
+
+// Everything after widening, which is the only step that looks at the next
+// character: the kana rule, narrowing, then the case rule.
+Chars AfterWidening(const RuleLists& lists, char32_t u) {
+    Chars chars = Narrowed(lists, Counterpart(lists.kana, u));
+    for (int i = 0; i < chars.count; ++i)
+        chars.c[i] = Counterpart(lists.letterCase, chars.c[i]);
+    return chars;
+}
+
+Chars Mapped(const RuleLists& lists, char32_t u) {
+    return AfterWidening(lists, Counterpart(lists.widen, u));
+}
+
+unsigned Utf8Length(char32_t u) {
+    char bytes[4];
+    return static_cast<unsigned>(utf8::Encode(u, bytes));
+}
+
+std::uint64_t FormOf(const Chars& chars) {
+    char text[8];
+    unsigned length = 0;
+    for (int i = 0; i < chars.count; ++i)
+        length += static_cast<unsigned>(utf8::Encode(chars.c[i], text + length));
+    if (length > kSlotShift / 8)
+        throw std::logic_error("a mapped form longer than an entry holds");
+    std::uint64_t form = static_cast<std::uint64_t>(length) << kLengthShift;
+    for (unsigned i = 0; i < length; ++i)
+        form |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    return form;
+}
+
+// The form of `chars` standing for `sourceLength` bytes of text, within the
+// growth that velnor-convert's result buffer allows.
+std::uint64_t FormFor(const Chars& chars, unsigned sourceLength) {
+    std::uint64_t form = FormOf(chars);
+    if (LengthOf(form) > unicode_tables::kLargestGrowth * sourceLength)
+        throw std::logic_error("a mapped form grows more than the tables say");
+    return form;
+}
+
+// The entry of `u` mapped to `chars`: 0 when they are `u` itself.
+std::uint64_t EntryOf(char32_t u, const Chars& chars) {
+    std::uint64_t own = FormOf({{u, 0}, 1});
+    std::uint64_t form = FormFor(chars, LengthOf(own));
+    auto change = static_cast<std::uint8_t>(LengthOf(form) - LengthOf(own));
+    return ((form ^ own) & kBytesMask) | static_cast<std::uint64_t>(change) << kLengthShift;
+}
+
+// Every character some rule concerns: all others stay as they are.
+std::vector<char32_t> ConcernedCharacters(const RuleLists& lists) {
+    std::vector<char32_t> characters;
+    for (auto list : {lists.widen, lists.kana, lists.narrow, lists.letterCase}) {
+        for (const CodePair& pair : list)
+            characters.push_back(pair.from);
+    }
+    for (const auto& kana : unicode_tables::kVoicedKana) {
+        if (!lists.widen.empty())
+            characters.push_back(kana.base);
+        if (!lists.narrow.empty())
+            characters.push_back(kana.composed);
+    }
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    return characters;
+}
+
+// Joins `u` with each mark it takes, if any; returns its slot or 0.
+unsigned AddJoinedForms(const RuleLists& lists, char32_t u, Utf8MappingTable& table) {
+    constexpr unsigned kMarkLength = 3; // every joining mark is three bytes in UTF-8
+    std::array<std::uint64_t, 3> forms{};
+    bool joins = false;
+    for (int mark : {kVoiced, kSemiVoiced}) {
+        char32_t combining = mark == kVoiced ? kCombiningVoicedMark : kCombiningSemiVoicedMark;
+        char32_t joined = ComposeVoiced(Counterpart(lists.widen, u), combining);
+        if (joined == 0)
+            continue;
+        forms[mark] = FormFor(AfterWidening(lists, joined), Utf8Length(u) + kMarkLength);
+        joins = true;
+    }
+    if (!joins)
+        return 0;
+    if (table.joined.size() > 0xFF)
+        throw std::logic_error("more joining kana than slots");
+    table.joined.push_back(forms);
+    return static_cast<unsigned>(table.joined.size() - 1);
+}
+
+void Build(const RuleLists& lists, Utf8MappingTable& table) {
+    bool unchanged = true, oneByte = true;
+    for (char32_t u = 0; u < 0x80; ++u) {
+        Chars chars = Mapped(lists, u);
+        table.ascii[u] = FormFor(chars, 1);
+        table.asciiBytes[u] = static_cast<unsigned char>(table.ascii[u]);
+        unchanged &= chars.count == 1 && chars.c[0] == u;
+        oneByte &= LengthOf(table.ascii[u]) == 1;
+    }
+    table.asciiForms = unchanged ? AsciiForms::Unchanged
+                       : oneByte ? AsciiForms::OneByte
+                                 : AsciiForms::Longer;
+    table.joins = !lists.widen.empty();
+    table.entries.assign(kBlockSize, 0);
+    table.joined.assign(1, {});
+    for (char32_t u : ConcernedCharacters(lists)) {
+        if (u < 0x80)
+            continue;
+        std::uint32_t& start = table.blockStart[u >> kBlockBits];
+        if (start == 0) {
+            start = static_cast<std::uint32_t>(table.entries.size());
+            table.entries.resize(table.entries.size() + kBlockSize);
+        }
+        std::uint64_t entry = EntryOf(u, Mapped(lists, u));
+        if (table.joins)
+            entry |= static_cast<std::uint64_t>(AddJoinedForms(lists, u, table)) << kSlotShift;
+        table.entries[start + (u & (kBlockSize - 1))] = entry;
+    }
+}
+
+constexpr std::size_t kRuleChoices = 27;
+
+std::size_t ChoiceOf(const MappingRules& rules) {
+    return static_cast<std::size_t>(rules.width) * 9 + static_cast<std::size_t>(rules.kana) * 3 +
+           static_cast<std::size_t>(rules.letterCase);
+}
+
+std::array<Utf8MappingTable, kRuleChoices> tables;
+std::array<std::once_flag, kRuleChoices> built;
+
+} // namespace
+
+const Utf8MappingTable& Utf8TableFor(const MappingRules& rules) {
+    std::size_t choice = ChoiceOf(rules);
+    std::call_once(built[choice], [&] { Build(ListsOf(rules), tables[choice]); });
+    return tables[choice];
+}
+
+} // namespace utf8_mapping_table

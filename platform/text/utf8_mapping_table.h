@@ -1,0 +1,84 @@
+#pragma once
+
+#include "text/text_mapping.h"
+#include "text/unicode_tables.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One precomputed index per choice of rules for UTF-8 text mapped by
+// Unicode's pairs, so that mapping a character is two loads.
+namespace utf8_mapping_table {
+
+// A form is what a character or a joined pair maps to in UTF-8: its bytes
+// (first byte lowest) in bits 0-47 and their count in bits 56-63.
+//
+// An entry is a form as a change to the character's own bytes, so that a
+// character no rule concerns has entry 0: in bits 0-47 the form's bytes
+// exclusive-or the character's own (0 past its length), in bits 56-63 the
+// form's length less the character's own as a signed byte, and in bits
+// 48-55 the slot of its forms joined with a following mark, 0 when no mark
+// joins it.
+inline constexpr int kSlotShift = 48;
+inline constexpr int kLengthShift = 56;
+inline constexpr std::uint64_t kBytesMask = (std::uint64_t{1} << kSlotShift) - 1;
+
+inline unsigned LengthOf(std::uint64_t form) {
+    return static_cast<unsigned>(form >> kLengthShift);
+}
+
+inline int LengthChangeOf(std::uint64_t entry) {
+    return static_cast<std::int8_t>(entry >> kLengthShift);
+}
+
+inline unsigned SlotOf(std::uint64_t entry) {
+    return static_cast<unsigned>(entry >> kSlotShift) & 0xFF;
+}
+
+// The marks that join a kana before them when widening.
+enum JoiningMark { kNoMark = 0, kVoiced = 1, kSemiVoiced = 2 };
+
+// Characters are indexed in blocks of 128; every character from
+// kIndexedLimit on stays as it came.
+inline constexpr int kBlockBits = 7;
+inline constexpr char32_t kBlockSize = 1u << kBlockBits;
+inline constexpr std::size_t kBlockCount =
+    (unicode_tables::kMappedLimit + kBlockSize - 1) / kBlockSize;
+inline constexpr char32_t kIndexedLimit = kBlockCount * kBlockSize;
+
+// What the rules make of ASCII characters.
+enum class AsciiForms {
+    Unchanged, // every one stays
+    OneByte,   // each becomes one byte (a letter's other case)
+    Longer,    // some become more (their full-width forms)
+};
+
+struct Utf8MappingTable {
+    // The form of each ASCII character, even when it stays.
+    std::uint64_t ascii[128];
+    // Each ASCII character's form when it is one byte.
+    unsigned char asciiBytes[128];
+    AsciiForms asciiForms;
+    bool joins; // a following mark may join a kana
+    // Where each block's entries start in `entries`. ASCII and the blocks no
+    // rule concerns share the first block, all 0.
+    std::uint32_t blockStart[kBlockCount];
+    std::vector<std::uint64_t> entries;
+    // The forms of a kana joined with a mark: [slot][mark], 0 where they do
+    // not join; slot 0 and kNoMark are all 0.
+    std::vector<std::array<std::uint64_t, 3>> joined;
+
+    // The entry of a character that is not ASCII.
+    std::uint64_t EntryOf(char32_t u) const {
+        if (u >= kIndexedLimit)
+            return 0;
+        return entries[blockStart[u >> kBlockBits] + (u & (kBlockSize - 1))];
+    }
+};
+
+// Built on first use, then shared; safe to call from any thread.
+const Utf8MappingTable& Utf8TableFor(const MappingRules& rules);
+
+} // namespace utf8_mapping_table
