@@ -7,7 +7,9 @@ if(NOT groff_result EQUAL 0 OR NOT groff_errors STREQUAL "")
     message(FATAL_ERROR "groff -ww on ${PAGE}:\n${groff_errors}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 man --warnings -l ${PAGE}
+# The pages hold Japanese examples: read them as a reader with a UTF-8 locale
+# would, whatever locale the test run has.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l ${PAGE}
                 RESULT_VARIABLE man_result OUTPUT_VARIABLE rendered ERROR_VARIABLE man_errors)
 if(NOT man_result EQUAL 0 OR NOT man_errors STREQUAL "")
     message(FATAL_ERROR "man -l on ${PAGE}:\n${man_errors}")
