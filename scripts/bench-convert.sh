@@ -3,7 +3,9 @@
 # generated ASCII-heavy, kana-heavy and mixed texts and on the Japanese man
 # pages, in UTF-8 and CP932: a table of MB/s and ratios. Installs what it
 # compares with when missing (Debian).
-# Usage: scripts/bench-convert.sh [--rounds N] [--size BYTES] [--only WORD...]
+# Usage: scripts/bench-convert.sh [--engine] [--rounds N] [--size BYTES] [--only WORD...]
+# --engine also builds the benchmark preset and prints the engine's in-process
+# figures on the same texts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +23,12 @@ fi
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target velnor-convert >/dev/null
+if [ "${1:-}" = --engine ]; then
+    shift
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench --target lc_map_string_bench >/dev/null
+    set -- --engine build/bench/tests/bench/lc_map_string_bench "$@"
+fi
 
 PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 tests/bench/bench_convert.py \
     build/release/tools/velnor_convert/velnor-convert "$@"

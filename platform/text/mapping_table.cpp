@@ -3,7 +3,9 @@
 #include "text/kana_width_rules.h"
 #include "text/utf8.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -188,6 +190,24 @@ void Build(const MappingRules& rules, MappingTable& table) {
     }
 }
 
+void AddAsciiForm(MappingTable& table) {
+    bool same = true;
+    bool oneByte = true;
+    for (std::uint32_t byte = 0; byte < 0x80; ++byte) {
+        std::uint32_t entry = table.entries[byte];
+        if (entry & kJoinsMark)
+            throw std::logic_error("an ASCII character that joins a mark");
+        oneByte = oneByte && Length(entry) == 1;
+        same = same && (entry & kBytesMask) == byte && Length(entry) == 1;
+        table.asciiBytes[byte] = static_cast<std::uint8_t>(entry);
+    }
+    table.asciiForm = same ? AsciiForm::Same : oneByte ? AsciiForm::OneByte : AsciiForm::Other;
+    if (table.asciiForm != AsciiForm::Other &&
+        std::any_of(std::begin(table.entries), std::end(table.entries),
+                    [](std::uint32_t entry) { return (entry & kJoinsMark) != 0; }))
+        throw std::logic_error("a table that joins marks but keeps ASCII narrow");
+}
+
 std::uint64_t Utf8FormOf(std::uint32_t entry) {
     unsigned char bytes[3] = {static_cast<unsigned char>(entry),
                               static_cast<unsigned char>(entry >> 8),
@@ -254,6 +274,7 @@ const MappingTable& TableFor(const MappingRules& rules) {
     std::size_t choice = ChoiceOf(rules);
     std::call_once(built[choice], [&] {
         Build(rules, tables[choice]);
+        AddAsciiForm(tables[choice]);
         AddUtf8Forms(tables[choice]);
     });
     return tables[choice];

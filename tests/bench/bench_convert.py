@@ -7,7 +7,11 @@ min-max) and velnor-convert's median over each other tool's. Before timing,
 each tool's command is run on a sample and its output compared with
 velnor-convert's, so a command that does another job shows.
 
+With --engine, the Google Benchmark of the engine (lc_map_string_bench) maps
+the same texts in-process first.
+
 Usage: bench_convert.py VELNOR_CONVERT [--rounds N] [--size BYTES] [--only WORD...]
+                        [--engine LC_MAP_STRING_BENCH]
 """
 
 import argparse
@@ -244,6 +248,7 @@ def main():
     parser.add_argument("--size", type=int, default=40 * 1000 * 1000)
     parser.add_argument("--only", nargs="*", default=[],
                         help="run only the cells whose kind, encoding or option set is named")
+    parser.add_argument("--engine", help="lc_map_string_bench, for in-process figures")
     args = parser.parse_args()
 
     cells = [(kind, encoding, option_set) for encoding in ENCODINGS for kind in KINDS
@@ -265,6 +270,11 @@ def main():
         for (kind, encoding), path in sorted(texts.items()):
             print(f"  {kind:6} {encoding:6} {path.stat().st_size / 1e6:6.1f} MB")
         print()
+        if args.engine:
+            print("In-process, the engine alone (lc_map_string_bench):", flush=True)
+            subprocess.run([args.engine, "--benchmark_filter=[.](cp932|utf-8)/"] +
+                           [str(path) for path in texts.values()], check=True)
+            print()
         print_commands(args.velnor_convert)
         check_agreement(texts, args.velnor_convert, cells)
         results = measure(texts, args.velnor_convert, cells, args.rounds, folder / "output")

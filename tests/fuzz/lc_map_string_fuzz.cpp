@@ -60,12 +60,14 @@ int MapOnce(DWORD flags, const char* source, int size, int capacity, std::vector
 using Mapper = MappingStep (*)(const MappingRules&, std::string_view, char*, std::size_t, bool);
 
 // The fast path and the reference into heap blocks of exactly `capacity`
-// bytes (one for 0), so that a write past it shows: the same step and the
-// same bytes.
+// bytes (one for 0), so that a write past it shows: the same step, the same
+// bytes, and nothing written after them.
 void RequireSameAsReference(Mapper fast, Mapper reference, const MappingRules& rules,
                             std::string_view text, std::size_t capacity, bool final) {
-    std::unique_ptr<char[]> fastOut(new char[std::max<std::size_t>(capacity, 1)]);
-    std::unique_ptr<char[]> referenceOut(new char[std::max<std::size_t>(capacity, 1)]);
+    std::size_t room = std::max<std::size_t>(capacity, 1);
+    std::unique_ptr<char[]> fastOut(new char[room]);
+    std::unique_ptr<char[]> referenceOut(new char[room]);
+    std::memset(fastOut.get(), kUnwritten, room);
     MappingStep got = fast(rules, text, fastOut.get(), capacity, final);
     MappingStep expected = reference(rules, text, referenceOut.get(), capacity, final);
     Require(got.consumed == expected.consumed && got.written == expected.written &&
@@ -73,6 +75,9 @@ void RequireSameAsReference(Mapper fast, Mapper reference, const MappingRules& r
             "the fast path stops elsewhere than the reference");
     Require(std::memcmp(fastOut.get(), referenceOut.get(), got.written) == 0,
             "the fast path writes other bytes than the reference");
+    for (std::size_t i = got.written; i < room; ++i)
+        Require(static_cast<unsigned char>(fastOut[i]) == kUnwritten,
+                "the fast path writes after its result");
 }
 
 } // namespace
