@@ -179,8 +179,10 @@ void Build(const MappingRules& rules, MappingTable& table) {
         table.entries[index] = chars.count == 1 && chars.c[0] == u
                                    ? EntryOfCode(CodeOfIndex(index), 0)
                                    : EntryOfChars(chars);
+        if (rules.width != WidthMapping::Full)
+            continue;
         std::uint8_t slot = JoinSlot(index);
-        if (rules.width != WidthMapping::Full || slot == 0)
+        if (slot == 0)
             continue;
         table.entries[index] |= kJoinsMark;
         for (int mark = 0; mark < 2; ++mark) {
