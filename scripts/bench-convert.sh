@@ -23,12 +23,17 @@ fi
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target velnor-convert >/dev/null
-if [ "${1:-}" = --engine ]; then
-    shift
-    cmake --preset bench >/dev/null
-    cmake --build --preset bench --target lc_map_string_bench >/dev/null
-    set -- --engine build/bench/tests/bench/lc_map_string_bench "$@"
-fi
+
+args=()
+for arg in "$@"; do
+    if [ "$arg" = --engine ]; then
+        cmake --preset bench >/dev/null
+        cmake --build --preset bench --target lc_map_string_bench >/dev/null
+        args+=(--engine build/bench/tests/bench/lc_map_string_bench)
+    else
+        args+=("$arg")
+    fi
+done
 
 PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 tests/bench/bench_convert.py \
-    build/release/tools/velnor_convert/velnor-convert "$@"
+    build/release/tools/velnor_convert/velnor-convert "${args[@]}"

@@ -204,6 +204,28 @@ void AddAsciiForm(MappingTable& table) {
         table.asciiBytes[byte] = static_cast<std::uint8_t>(entry);
     }
     table.asciiForm = same ? AsciiForm::Same : oneByte ? AsciiForm::OneByte : AsciiForm::Other;
+    if (table.asciiForm == AsciiForm::OneByte) {
+        // Case rules move one range of letters by the same amount.
+        int first = 0x80;
+        int last = -1;
+        for (int byte = 0; byte < 0x80; ++byte) {
+            if (table.asciiBytes[byte] != byte) {
+                first = std::min(first, byte);
+                last = byte;
+            }
+        }
+        int shift = table.asciiBytes[first] - first;
+        bool shifted = true;
+        for (int byte = first; byte <= last; ++byte)
+            shifted = shifted && table.asciiBytes[byte] == byte + shift;
+        if (shifted) {
+            table.asciiForm = AsciiForm::Shifted;
+            table.asciiFirst = static_cast<std::uint8_t>(first);
+            table.asciiLast = static_cast<std::uint8_t>(last);
+            table.asciiRaise = static_cast<std::uint8_t>(std::max(shift, 0));
+            table.asciiLower = static_cast<std::uint8_t>(std::max(-shift, 0));
+        }
+    }
     if (table.asciiForm != AsciiForm::Other &&
         std::any_of(std::begin(table.entries), std::end(table.entries),
                     [](std::uint32_t entry) { return (entry & kJoinsMark) != 0; }))

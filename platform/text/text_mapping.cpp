@@ -130,9 +130,22 @@ unsigned LeadingAscii(std::uint64_t word) {
         return static_cast<unsigned>(std::countl_zero(high)) / 8;
 }
 
+// The word with the bytes from asciiFirst to asciiLast moved, all eight at
+// once. Exact for the ASCII bytes that open the word, which are all that
+// count: a byte from 0x80 carries only into the bytes after it, which on a
+// little-endian machine are the word's higher ones.
+std::uint64_t ShiftAscii(const MappingTable& table, std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::uint64_t fromFirst = (word + (0x80u - table.asciiFirst) * kOnes) & kHigh;
+    std::uint64_t pastLast = (word + (0x7Fu - table.asciiLast) * kOnes) & kHigh;
+    std::uint64_t moving = (fromFirst & ~pastLast) >> 7; // 1 in each byte that moves
+    return word + moving * table.asciiRaise - moving * table.asciiLower;
+}
+
 // Maps the ASCII run that starts at p, 8 bytes at a time while 8 are left
-// in the block: a word is stored whole, mapped byte by byte through the table
-// without a test per byte, and only its ASCII bytes count. Then the bytes of
+// in the block: a word is stored whole, mapped without a test per byte (by
+// the table, or shifted), and only its ASCII bytes count. Then the bytes of
 // the run's last word that follow it are overwritten by the next character.
 template <AsciiForm kAscii>
 std::size_t MapAsciiWords(const MappingTable& table, const unsigned char*& p,
@@ -146,6 +159,9 @@ std::size_t MapAsciiWords(const MappingTable& table, const unsigned char*& p,
             for (int i = 0; i < 8; ++i)
                 bytes[i] = table.asciiBytes[p[i]];
             std::memcpy(result + made, bytes, 8);
+        } else if constexpr (kAscii == AsciiForm::Shifted) {
+            std::uint64_t shifted = ShiftAscii(table, word);
+            std::memcpy(result + made, &shifted, 8);
         } else {
             std::memcpy(result + made, &word, 8);
         }
@@ -360,6 +376,13 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
     case AsciiForm::Same:
         return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::Same, false>, RunCp932<true>>(
             table, Bytes(source), source.size(), out, capacity, final);
+    case AsciiForm::Shifted:
+        if constexpr (std::endian::native == std::endian::little) {
+            return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::Shifted, false>,
+                               RunCp932<true>>(table, Bytes(source), source.size(), out, capacity,
+                                               final);
+        }
+        [[fallthrough]];
     case AsciiForm::OneByte:
         return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::OneByte, false>, RunCp932<true>>(
             table, Bytes(source), source.size(), out, capacity, final);

@@ -82,7 +82,8 @@ std::string RandomCp932(std::mt19937& random, std::size_t size) {
             pieces.emplace_back(bytes);
         return pieces;
     }();
-    const std::string ascii = "aZ09 ~\\{\t\r\n\x7F\"'Az";
+    // Letters and the bytes on either side of them, so that case ranges show.
+    const std::string ascii = "@AZ[`az{09 ~\\\t\r\n\x7F\"'";
     std::string text;
     while (text.size() < size) {
         if (random() % 2 == 0) {
