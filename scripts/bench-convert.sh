@@ -1,41 +1,39 @@
 #!/usr/bin/env bash
-# Throughput of velnor-convert against nkf on the same generated 40 MB CP932
-# file (full-width letters, digits and signs to half-width, nothing else).
-# Usage: scripts/bench-convert.sh   (the bench preset: Release, in build/bench)
+# velnor-convert (the release build) against nkf, uconv and PHP's mbstring on
+# generated ASCII-heavy, kana-heavy and mixed texts and on the Japanese man
+# pages, in UTF-8 and CP932: a table of MB/s and ratios. Installs what it
+# compares with when missing (Debian).
+# Usage: scripts/bench-convert.sh [--engine] [--rounds N] [--size BYTES] [--only WORD...]
+# --engine also builds the benchmark preset and prints the engine's in-process
+# figures on the same texts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/bench
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench --target velnor-convert velnor-mixed-text >/dev/null
+missing=()
+command -v nkf >/dev/null || missing+=(nkf)
+command -v uconv >/dev/null || missing+=(icu-devtools)
+command -v php >/dev/null || missing+=(php-cli)
+{ command -v php >/dev/null && php -m | grep -qx mbstring; } || missing+=(php-mbstring)
+dpkg -s manpages-ja >/dev/null 2>&1 || missing+=(manpages-ja)
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=$([ "$(id -u)" -eq 0 ] || echo sudo)
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$build/tests/bench/velnor-mixed-text" $((40 * 1024 * 1024)) cp932 >"$work/input"
-bytes=$(stat -c %s "$work/input")
+cmake --preset release >/dev/null
+cmake --build --preset release --target velnor-convert >/dev/null
 
-# Best of three runs of the command given, in nanoseconds.
-best_ns() {
-    local best=
-    for _ in 1 2 3; do
-        local start end
-        start=$(date +%s%N)
-        "$@" <"$work/input" >"$work/output"
-        end=$(date +%s%N)
-        local ns=$((end - start))
-        if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
-    done
-    echo "$best"
-}
+args=()
+for arg in "$@"; do
+    if [ "$arg" = --engine ]; then
+        cmake --preset bench >/dev/null
+        cmake --build --preset bench --target lc_map_string_bench >/dev/null
+        args+=(--engine build/bench/tests/bench/lc_map_string_bench)
+    else
+        args+=("$arg")
+    fi
+done
 
-velnor_ns=$(best_ns "$build/tools/velnor_convert/velnor-convert" --encoding cp932 --width half \
-    --kana keep --case keep)
-nkf_ns=$(best_ns nkf -S -s -Z1)
-
-awk -v bytes="$bytes" -v v="$velnor_ns" -v n="$nkf_ns" 'BEGIN {
-    mb = bytes / 1e6
-    printf "input          %.1f MB of mixed Japanese text (CP932)\n", mb
-    printf "velnor-convert %8.1f MB/s  (%.3f s)\n", mb / (v / 1e9), v / 1e9
-    printf "nkf -S -s -Z1  %8.1f MB/s  (%.3f s)\n", mb / (n / 1e9), n / 1e9
-    printf "ratio          %8.1f x nkf\n", n / v
-}'
+PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 tests/bench/bench_convert.py \
+    build/release/tools/velnor_convert/velnor-convert "${args[@]}"

@@ -2,7 +2,9 @@
 
 #include "text/kana_width_rules.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 
@@ -175,8 +177,10 @@ void Build(const MappingRules& rules, MappingTable& table) {
         table.entries[index] = chars.count == 1 && chars.c[0] == u
                                    ? EntryOfCode(CodeOfIndex(index), 0)
                                    : EntryOfChars(chars);
+        if (rules.width != WidthMapping::Full)
+            continue;
         std::uint8_t slot = JoinSlot(index);
-        if (rules.width != WidthMapping::Full || slot == 0)
+        if (slot == 0)
             continue;
         table.entries[index] |= kJoinsMark;
         for (int mark = 0; mark < 2; ++mark) {
@@ -184,6 +188,46 @@ void Build(const MappingRules& rules, MappingTable& table) {
             table.joined[slot][mark] = joined == 0 ? 0 : EntryOfChars(AfterWidening(rules, joined));
         }
     }
+}
+
+void AddAsciiForm(MappingTable& table) {
+    bool same = true;
+    bool oneByte = true;
+    for (std::uint32_t byte = 0; byte < 0x80; ++byte) {
+        std::uint32_t entry = table.entries[byte];
+        if (entry & kJoinsMark)
+            throw std::logic_error("an ASCII character that joins a mark");
+        oneByte = oneByte && Length(entry) == 1;
+        same = same && (entry & kBytesMask) == byte && Length(entry) == 1;
+        table.asciiBytes[byte] = static_cast<std::uint8_t>(entry);
+    }
+    table.asciiForm = same ? AsciiForm::Same : oneByte ? AsciiForm::OneByte : AsciiForm::Other;
+    if (table.asciiForm == AsciiForm::OneByte) {
+        // Case rules move one range of letters by the same amount.
+        int first = 0x80;
+        int last = -1;
+        for (int byte = 0; byte < 0x80; ++byte) {
+            if (table.asciiBytes[byte] != byte) {
+                first = std::min(first, byte);
+                last = byte;
+            }
+        }
+        int shift = table.asciiBytes[first] - first;
+        bool shifted = true;
+        for (int byte = first; byte <= last; ++byte)
+            shifted = shifted && table.asciiBytes[byte] == byte + shift;
+        if (shifted) {
+            table.asciiForm = AsciiForm::Shifted;
+            table.asciiFirst = static_cast<std::uint8_t>(first);
+            table.asciiLast = static_cast<std::uint8_t>(last);
+            table.asciiRaise = static_cast<std::uint8_t>(std::max(shift, 0));
+            table.asciiLower = static_cast<std::uint8_t>(std::max(-shift, 0));
+        }
+    }
+    if (table.asciiForm != AsciiForm::Other &&
+        std::any_of(std::begin(table.entries), std::end(table.entries),
+                    [](std::uint32_t entry) { return (entry & kJoinsMark) != 0; }))
+        throw std::logic_error("a table that joins marks but keeps ASCII narrow");
 }
 
 constexpr std::size_t kRuleChoices = 27;
@@ -205,7 +249,10 @@ std::uint8_t JoinSlot(std::size_t index) {
 
 const MappingTable& TableFor(const MappingRules& rules) {
     std::size_t choice = ChoiceOf(rules);
-    std::call_once(built[choice], [&] { Build(rules, tables[choice]); });
+    std::call_once(built[choice], [&] {
+        Build(rules, tables[choice]);
+        AddAsciiForm(tables[choice]);
+    });
     return tables[choice];
 }
 

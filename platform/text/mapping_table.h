@@ -32,8 +32,23 @@ inline constexpr unsigned char kMarkLead = 0x81;
 inline constexpr unsigned char kVoicedMarkTrail = 0x4A;     // ゛
 inline constexpr unsigned char kSemiVoicedMarkTrail = 0x4B; // ゜
 
+// How a table maps the ASCII bytes 0x00-0x7F, which decides the fast path
+// for runs of them. None of them ever joins a mark.
+enum class AsciiForm : std::uint8_t {
+    Same,    // each to itself
+    Shifted, // each to itself but asciiFirst to asciiLast, moved by one amount (case)
+    OneByte, // each to one byte, given by asciiBytes
+    Other,   // some to two bytes (widening): the only tables with kJoinsMark
+};
+
 struct MappingTable {
     std::uint32_t entries[kIndexCount];
+    AsciiForm asciiForm;
+    // Shifted: the range that moves, up by asciiRaise or down by asciiLower.
+    std::uint8_t asciiFirst, asciiLast, asciiRaise, asciiLower;
+    // The one-byte forms of 0x00-0x7F when asciiForm is Shifted or OneByte;
+    // indexed by any byte, so that a word of text maps without testing each byte.
+    std::uint8_t asciiBytes[256];
     // For an entry with kJoinsMark: the form of the character joined with
     // ゛ ([slot][0]) or ゜ ([slot][1]), 0 where they do not join.
     std::uint32_t joined[kComposeSlotCount][2];

@@ -93,54 +93,162 @@ MappingStep RunCp932(const MappingTable& table, const unsigned char* in, std::si
 
 constexpr std::size_t kBlock = 512;
 // A character read near a block's end may reach 3 bytes past it, and a form
-// grows by at most one byte per source byte; each store writes 4 bytes.
+// grows by at most one byte per source byte; each store writes 4 bytes (8 in
+// an ASCII run, which stops 8 bytes before the block's end).
 constexpr std::size_t kBlockResult = 2 * (kBlock + 3) + 4;
 
+void StoreEntry(std::uint32_t entry, unsigned char* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &entry, 4);
+    } else {
+        out[0] = static_cast<unsigned char>(entry);
+        out[1] = static_cast<unsigned char>(entry >> 8);
+        out[2] = static_cast<unsigned char>(entry >> 16);
+    }
+}
+
+// The number of ASCII bytes that open an 8-byte word as it lies in memory.
+unsigned LeadingAscii(std::uint64_t word) {
+    std::uint64_t high = word & 0x8080808080808080u;
+    if (high == 0)
+        return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<unsigned>(std::countr_zero(high)) / 8;
+    else
+        return static_cast<unsigned>(std::countl_zero(high)) / 8;
+}
+
+// The word with the bytes from asciiFirst to asciiLast moved, all eight at
+// once. Exact for the ASCII bytes that open the word, which are all that
+// count: a byte from 0x80 carries only into the bytes after it, which on a
+// little-endian machine are the word's higher ones.
+std::uint64_t ShiftAscii(const MappingTable& table, std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::uint64_t fromFirst = (word + (0x80u - table.asciiFirst) * kOnes) & kHigh;
+    std::uint64_t pastLast = (word + (0x7Fu - table.asciiLast) * kOnes) & kHigh;
+    std::uint64_t moving = (fromFirst & ~pastLast) >> 7; // 1 in each byte that moves
+    return word + moving * table.asciiRaise - moving * table.asciiLower;
+}
+
+// Maps the ASCII run that starts at p, 8 bytes at a time while 8 are left
+// in the block: a word is stored whole, mapped without a test per byte (by
+// the table, or shifted), and only its ASCII bytes count. Then the bytes of
+// the run's last word that follow it are overwritten by the next character.
+template <AsciiForm kAscii>
+std::size_t MapAsciiWords(const MappingTable& table, const unsigned char*& p,
+                          const unsigned char* blockEnd, unsigned char* result) {
+    std::size_t made = 0;
+    while (blockEnd - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if constexpr (kAscii == AsciiForm::OneByte) {
+            unsigned char bytes[8];
+            for (int i = 0; i < 8; ++i)
+                bytes[i] = table.asciiBytes[p[i]];
+            std::memcpy(result + made, bytes, 8);
+        } else if constexpr (kAscii == AsciiForm::Shifted) {
+            std::uint64_t shifted = ShiftAscii(table, word);
+            std::memcpy(result + made, &shifted, 8);
+        } else {
+            std::memcpy(result + made, &word, 8);
+        }
+        unsigned ascii = LeadingAscii(word);
+        made += ascii;
+        p += ascii;
+        if (ascii < 8)
+            break;
+    }
+    return made;
+}
+
+// Maps the ASCII run that starts at p byte by byte through the entries: for
+// tables that widen it.
+std::size_t MapAsciiEntries(const MappingTable& table, const unsigned char*& p,
+                            const unsigned char* blockEnd, unsigned char* result) {
+    std::size_t made = 0;
+    do {
+        std::uint32_t entry = table.entries[*p];
+        StoreEntry(entry, result + made);
+        made += Length(entry);
+        ++p;
+    } while (p < blockEnd && *p < 0x80);
+    return made;
+}
+
+// 1 when a voiced or semi-voiced mark of either width starts at q (ﾞ ﾟ ゛ ゜),
+// without a branch. Reads two bytes.
+unsigned MarkFollows(const unsigned char* q) {
+    unsigned pair = q[0] | static_cast<unsigned>(q[1]) << 8;
+    return static_cast<unsigned>((pair & 0xFE) == kHalfVoicedMark) |
+           static_cast<unsigned>((pair | 0x100) == (kMarkLead | kSemiVoicedMarkTrail << 8));
+}
+
 // Maps the characters that start in [p, blockEnd) into `result` with
-// unconditional 4-byte stores and no capacity checks, so that mixed one- and
-// two-byte text costs no unpredictable branches. Needs 4 bytes after each
-// character's start. Returns the bytes made; advances p.
+// unconditional stores and no capacity checks; ASCII runs go through the
+// fast path of the table's ASCII form. Needs 4 bytes after each character's
+// start. Returns the bytes made; advances p. Only tables that widen join
+// marks (kJoins).
+template <AsciiForm kAscii, bool kJoins>
 std::size_t MapBlock(const MappingTable& table, const unsigned char*& p,
                      const unsigned char* blockEnd, const unsigned char* end,
                      unsigned char* result) {
     std::size_t made = 0;
-    while (p < blockEnd && end - p >= 4) {
+    const unsigned char* const last = std::min(blockEnd, end - 3);
+    while (p < last) {
+        if (p[0] < 0x80) {
+            if constexpr (kAscii == AsciiForm::Other) {
+                made += MapAsciiEntries(table, p, blockEnd, result + made);
+                continue;
+            } else if (blockEnd - p >= 8) {
+                made += MapAsciiWords<kAscii>(table, p, blockEnd, result + made);
+                continue;
+            }
+        }
         unsigned slot = cp932::kLeadSlot[p[0]];
-        std::size_t pairIndex = slot * 256 + p[1];
-        std::uint32_t pair = table.entries[pairIndex];
-        bool two = slot != 0 && Length(pair) != 0;
-        std::uint32_t entry = two ? pair : table.entries[p[0]];
-        std::size_t step = 1 + static_cast<std::size_t>(two);
-        if (entry & kJoinsMark) {
-            std::size_t index = two ? pairIndex : p[0];
-            entry = JoinedOrSame(table, entry, index, Cp932MarkAt(p + step, end), step);
+        std::size_t index = slot * 256 + p[1];
+        std::uint32_t entry = table.entries[index];
+        std::size_t step = 2;
+        // A branch, which the processor predicts along runs of one- or
+        // two-byte characters: choosing without one was measured slower, as
+        // the next character then waits for this one's loads.
+        if (slot == 0 || Length(entry) == 0) {
+            index = p[0];
+            entry = table.entries[index];
+            step = 1;
         }
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(result + made, &entry, 4);
-        } else {
-            result[made] = static_cast<unsigned char>(entry);
-            result[made + 1] = static_cast<unsigned char>(entry >> 8);
-            result[made + 2] = static_cast<unsigned char>(entry >> 16);
+        // Half the kana may join a mark, so only one followed by a mark branches.
+        if constexpr (kJoins) {
+            if ((static_cast<unsigned>((entry & kJoinsMark) != 0) & MarkFollows(p + step)) != 0)
+                entry = JoinedOrSame(table, entry, index, Cp932MarkAt(p + step, end), step);
         }
+        StoreEntry(entry, result + made);
         made += Length(entry);
         p += step;
     }
     return made;
 }
 
-// The driver: each block is mapped by `Block` into a
-// scratch area with unconditional stores and copied out while it fits; the
-// block that would overflow, and the last bytes of the text (fewer than
-// `kLookahead`), go through `Run`, one character at a time with exact writes.
+// The driver: each block is mapped by `Block` with
+// unconditional stores, into a scratch area that is copied out while it
+// fits; the block that would overflow, and the last bytes of the text (fewer
+// than `kLookahead`), go through `Run`, one character at a time with exact
+// writes. A block maps straight into the destination when its result fits
+// with room to spare and enough text follows it: the stores past its result
+// (up to 8 bytes) are then overwritten by what follows, so nothing is left
+// after the last mapped byte.
 template <std::ptrdiff_t kLookahead, std::size_t kScratch, auto Block, auto Run>
 MappingStep MapInBlocks(const MappingTable& table, const unsigned char* in, std::size_t size,
                         unsigned char* out, std::size_t capacity, bool final) {
     const unsigned char* p = in;
     const unsigned char* const end = in + size;
     std::size_t written = 0;
-    unsigned char result[kScratch];
+    unsigned char scratch[kScratch];
     while (end - p >= kLookahead) {
         const unsigned char* blockStart = p;
+        bool direct =
+            capacity - written >= kScratch + 16 && static_cast<std::size_t>(end - p) >= 2 * kBlock;
+        unsigned char* result = direct ? out + written : scratch;
         std::size_t made = Block(table, p, p + std::min<std::size_t>(kBlock, end - p), end, result);
         if (made > capacity - written) {
             // Find exactly where it stops fitting.
@@ -149,7 +257,8 @@ MappingStep MapInBlocks(const MappingTable& table, const unsigned char* in, std:
             return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
                     written + rest.written, rest.fits};
         }
-        std::memcpy(out + written, result, made);
+        if (!direct)
+            std::memcpy(out + written, result, made);
         written += made;
     }
     MappingStep tail = Run(table, p, end - p, out + written, capacity - written, final);
@@ -164,9 +273,27 @@ const unsigned char* Bytes(std::string_view text) {
 
 MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* dest,
                      std::size_t capacity, bool final) {
-    return MapInBlocks<4, kBlockResult, MapBlock, RunCp932<true>>(
-        TableFor(rules), Bytes(source), source.size(), reinterpret_cast<unsigned char*>(dest),
-        capacity, final);
+    const MappingTable& table = TableFor(rules);
+    auto* out = reinterpret_cast<unsigned char*>(dest);
+    switch (table.asciiForm) {
+    case AsciiForm::Same:
+        return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::Same, false>, RunCp932<true>>(
+            table, Bytes(source), source.size(), out, capacity, final);
+    case AsciiForm::Shifted:
+        if constexpr (std::endian::native == std::endian::little) {
+            return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::Shifted, false>,
+                               RunCp932<true>>(table, Bytes(source), source.size(), out, capacity,
+                                               final);
+        }
+        [[fallthrough]];
+    case AsciiForm::OneByte:
+        return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::OneByte, false>, RunCp932<true>>(
+            table, Bytes(source), source.size(), out, capacity, final);
+    case AsciiForm::Other:
+        break;
+    }
+    return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::Other, true>, RunCp932<true>>(
+        table, Bytes(source), source.size(), out, capacity, final);
 }
 
 MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source, char* dest,

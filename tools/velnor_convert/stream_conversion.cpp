@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-constexpr std::size_t kPieceSize = 256 * 1024;
+// Small enough that a piece and its result stay in the processor's cache
+// between the read, the mapping and the write; measured fastest.
+constexpr std::size_t kPieceSize = 128 * 1024;
 // No character's form is more than three times as long as the character
 // (a in UTF-8 becomes ａ), so a piece's result always fits.
 constexpr std::size_t kResultSize = 3 * kPieceSize;
@@ -35,26 +37,26 @@ std::string ErrorText(const char* what) {
 // another character, so mapping the stream piece by piece maps every line
 // whole and keeps its LF or CRLF (or its absence at the end) as it came.
 std::string ConvertStream(const ConvertOptions& options, int in, int out) {
-    std::vector<char> piece(kPieceSize);
-    std::vector<char> result(kResultSize);
+    // Not zeroed: every byte is written before it is read.
+    std::unique_ptr<char[]> piece(new char[kPieceSize]);
+    std::unique_ptr<char[]> result(new char[kResultSize]);
     std::size_t held = 0; // bytes at the piece's start left over from the last round
     bool atEnd = false;
     while (!atEnd) {
-        ssize_t n = read(in, piece.data() + held, piece.size() - held);
+        ssize_t n = read(in, piece.get() + held, kPieceSize - held);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return ErrorText("cannot read standard input");
         atEnd = n == 0;
-        std::string_view source(piece.data(), held + static_cast<std::size_t>(n));
-        MappingStep step =
-            options.encoding == StreamEncoding::Cp932
-                ? MapCp932(options.rules, source, result.data(), result.size(), atEnd)
-                : MapUtf8(options.rules, source, result.data(), result.size(), atEnd);
-        if (!WriteAll(out, result.data(), step.written))
+        std::string_view source(piece.get(), held + static_cast<std::size_t>(n));
+        MappingStep step = options.encoding == StreamEncoding::Cp932
+                               ? MapCp932(options.rules, source, result.get(), kResultSize, atEnd)
+                               : MapUtf8(options.rules, source, result.get(), kResultSize, atEnd);
+        if (!WriteAll(out, result.get(), step.written))
             return ErrorText("cannot write standard output");
         held = source.size() - step.consumed;
-        std::memmove(piece.data(), piece.data() + step.consumed, held);
+        std::memmove(piece.get(), piece.get() + step.consumed, held);
     }
     return {};
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,7 @@ const MappingRules kAllRules[] = {
     {WidthMapping::Full, KanaMapping::Hiragana, CaseMapping::Upper},
     {WidthMapping::Full, KanaMapping::Keep, CaseMapping::Lower},
     {WidthMapping::Keep, KanaMapping::Keep, CaseMapping::Keep},
+    {WidthMapping::Keep, KanaMapping::Katakana, CaseMapping::Upper},
 };
 
 // Kana before marks of both widths, broken bytes, and characters of every width.
@@ -45,6 +49,86 @@ TEST(TextMapping, Cp932InPiecesEqualsWhole) {
         std::string whole = Whole(MapCp932, rules, text);
         for (std::size_t cut = 0; cut <= text.size(); ++cut)
             ASSERT_EQ(InTwoPieces(MapCp932, rules, text, cut), whole) << cut;
+    }
+}
+
+// Random CP932 text made of what meets the fast path's edges: ASCII runs of
+// every length around an 8-byte word, lead bytes right after them, lone lead
+// bytes before ASCII, kana before marks of both widths, bytes that start no
+// character.
+std::string RandomCp932(std::mt19937& random, std::size_t size) {
+    static const std::vector<std::string> kPieces = [] {
+        std::vector<std::string> pieces;
+        for (const char* piece : {"漢", "が", "ガ", "カ", "ｶ", "ﾊ", "ﾞ", "ﾟ", "゛", "゜", "ａ",
+                                  "Ａ", "ー", "・", "ヾ", "ゝ", "ω", "Ж", "Ⅲ"})
+            pieces.push_back(AnsiFromUtf8(piece));
+        for (const char* bytes : {"\x82", "\x81", "\xFF", "\x80", "\xA0", "\xFD"})
+            pieces.emplace_back(bytes);
+        return pieces;
+    }();
+    // Letters and the bytes on either side of them, so that case ranges show.
+    const std::string ascii = "@AZ[`az{09 ~\\\t\r\n\x7F\"'";
+    std::string text;
+    while (text.size() < size) {
+        if (random() % 2 == 0) {
+            for (std::size_t n = random() % 20; n > 0; --n)
+                text += ascii[random() % ascii.size()];
+        } else {
+            text += kPieces[random() % kPieces.size()];
+        }
+    }
+    text.resize(size);
+    return text;
+}
+
+// Both into blocks filled with a canary byte: the same step, the same bytes,
+// nothing written after the result.
+void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std::size_t capacity,
+                           bool final) {
+    constexpr char kCanary = '\xA5';
+    std::vector<char> fast(capacity + 16, kCanary), reference(capacity + 16, kCanary);
+    MappingStep got = MapCp932(rules, text, fast.data(), capacity, final);
+    MappingStep expected = MapCp932Reference(rules, text, reference.data(), capacity, final);
+    ASSERT_EQ(got.consumed, expected.consumed);
+    ASSERT_EQ(got.written, expected.written);
+    ASSERT_EQ(got.fits, expected.fits);
+    ASSERT_EQ(std::string(fast.data(), got.written), std::string(reference.data(), got.written));
+    ASSERT_TRUE(std::all_of(fast.begin() + static_cast<std::ptrdiff_t>(got.written), fast.end(),
+                            [](char c) { return c == kCanary; }))
+        << "written after the result";
+}
+
+TEST(TextMapping, Cp932FastPathMatchesReferenceOnRandomText) {
+    std::mt19937 random(7);
+    for (int width = 0; width < 3; ++width) {
+        for (int kana = 0; kana < 3; ++kana) {
+            for (int letterCase = 0; letterCase < 3; ++letterCase) {
+                MappingRules rules{static_cast<WidthMapping>(width), static_cast<KanaMapping>(kana),
+                                   static_cast<CaseMapping>(letterCase)};
+                SCOPED_TRACE(testing::Message() << width << kana << letterCase);
+                for (int round = 0; round < 12; ++round) {
+                    // Several blocks, so that blocks map straight into the destination.
+                    std::string text = RandomCp932(random, random() % 3000);
+                    std::size_t roomy = text.size() * 2 + 64;
+                    for (std::size_t capacity : {roomy, random() % roomy}) {
+                        for (bool final : {true, false})
+                            ExpectSameAsReference(rules, text, capacity, final);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every length of one text, so that the engine's blocks end at every place
+// relative to the text's end; with room to spare, as velnor-convert gives it.
+TEST(TextMapping, Cp932FastPathMatchesReferenceAtEveryLength) {
+    std::mt19937 random(11);
+    const std::string text = RandomCp932(random, 1600);
+    for (const MappingRules& rules : kAllRules) {
+        for (std::size_t size = 0; size <= text.size(); ++size)
+            ExpectSameAsReference(rules, std::string_view(text).substr(0, size), 2 * size + 64,
+                                  true);
     }
 }
 
