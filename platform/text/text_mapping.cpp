@@ -269,6 +269,13 @@ const unsigned char* Bytes(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
+template <AsciiForm kAscii, bool kJoins>
+MappingStep MapCp932As(const MappingTable& table, std::string_view source, unsigned char* out,
+                       std::size_t capacity, bool final) {
+    return MapInBlocks<4, kBlockResult, MapBlock<kAscii, kJoins>, RunCp932<true>>(
+        table, Bytes(source), source.size(), out, capacity, final);
+}
+
 } // namespace
 
 MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* dest,
@@ -277,23 +284,18 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
     auto* out = reinterpret_cast<unsigned char*>(dest);
     switch (table.asciiForm) {
     case AsciiForm::Same:
-        return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::Same, false>, RunCp932<true>>(
-            table, Bytes(source), source.size(), out, capacity, final);
+        return MapCp932As<AsciiForm::Same, false>(table, source, out, capacity, final);
     case AsciiForm::Shifted:
-        if constexpr (std::endian::native == std::endian::little) {
-            return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::Shifted, false>,
-                               RunCp932<true>>(table, Bytes(source), source.size(), out, capacity,
-                                               final);
-        }
+        // The shift is worked out for little-endian words.
+        if constexpr (std::endian::native == std::endian::little)
+            return MapCp932As<AsciiForm::Shifted, false>(table, source, out, capacity, final);
         [[fallthrough]];
     case AsciiForm::OneByte:
-        return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::OneByte, false>, RunCp932<true>>(
-            table, Bytes(source), source.size(), out, capacity, final);
+        return MapCp932As<AsciiForm::OneByte, false>(table, source, out, capacity, final);
     case AsciiForm::Other:
         break;
     }
-    return MapInBlocks<4, kBlockResult, MapBlock<AsciiForm::Other, true>, RunCp932<true>>(
-        table, Bytes(source), source.size(), out, capacity, final);
+    return MapCp932As<AsciiForm::Other, true>(table, source, out, capacity, final);
 }
 
 MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source, char* dest,
