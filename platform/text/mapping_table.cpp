@@ -230,13 +230,6 @@ void AddAsciiForm(MappingTable& table) {
         throw std::logic_error("a table that joins marks but keeps ASCII narrow");
 }
 
-constexpr std::size_t kRuleChoices = 27;
-
-std::size_t ChoiceOf(const MappingRules& rules) {
-    return static_cast<std::size_t>(rules.width) * 9 + static_cast<std::size_t>(rules.kana) * 3 +
-           static_cast<std::size_t>(rules.letterCase);
-}
-
 // Static storage: a table's pages are touched only once its rules are used.
 std::array<MappingTable, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
@@ -248,7 +241,7 @@ std::uint8_t JoinSlot(std::size_t index) {
 }
 
 const MappingTable& TableFor(const MappingRules& rules) {
-    std::size_t choice = ChoiceOf(rules);
+    std::size_t choice = RuleChoice(rules);
     std::call_once(built[choice], [&] {
         Build(rules, tables[choice]);
         AddAsciiForm(tables[choice]);

@@ -17,6 +17,15 @@ struct MappingRules {
     CaseMapping letterCase = CaseMapping::Keep;
 };
 
+// Every choice of the three rule groups, numbered 0..kRuleChoices-1: the
+// engines keep one table a choice.
+inline constexpr std::size_t kRuleChoices = 27;
+
+constexpr std::size_t RuleChoice(const MappingRules& rules) {
+    return static_cast<std::size_t>(rules.width) * 9 + static_cast<std::size_t>(rules.kana) * 3 +
+           static_cast<std::size_t>(rules.letterCase);
+}
+
 struct MappingStep {
     std::size_t consumed = 0; // source bytes mapped
     std::size_t written = 0;  // bytes written to the destination

@@ -174,20 +174,13 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
     }
 }
 
-constexpr std::size_t kRuleChoices = 27;
-
-std::size_t ChoiceOf(const MappingRules& rules) {
-    return static_cast<std::size_t>(rules.width) * 9 + static_cast<std::size_t>(rules.kana) * 3 +
-           static_cast<std::size_t>(rules.letterCase);
-}
-
 std::array<Utf8MappingTable, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
 
 } // namespace
 
 const Utf8MappingTable& Utf8TableFor(const MappingRules& rules) {
-    std::size_t choice = ChoiceOf(rules);
+    std::size_t choice = RuleChoice(rules);
     std::call_once(built[choice], [&] { Build(ListsOf(rules), tables[choice]); });
     return tables[choice];
 }
