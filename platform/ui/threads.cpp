@@ -43,6 +43,17 @@ void PostToMainThread(std::function<void()> Action) {
         QMetaObject::invokeMethod(application, std::move(Action), Qt::QueuedConnection);
 }
 
+// Called by a thread with the synchronize lock held. Qt's event queue hands
+// the posted call over behind locks the race detector cannot see; the woken
+// call takes the synchronize lock before anything else, so the post is seen
+// to happen before the main thread uses or frees it. The call captures
+// nothing, so nothing of it is read before that lock is taken.
+void WakeMainThread() {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 TThread::TThread() {
@@ -143,9 +154,9 @@ void TThread::Synchronize(const std::function<void()>& Method) {
     {
         std::lock_guard lock(Sync().Lock);
         Sync().Pending.push_back(&request);
+        WakeMainThread();
     }
     Sync().Changed.notify_all();
-    PostToMainThread([] { CheckSynchronize(); });
     std::unique_lock lock(Sync().Lock);
     Sync().Changed.wait(lock, [&request] { return request.Done; });
 }
