@@ -51,6 +51,9 @@ public:
 
     // Applies one stored property from a layout; unknown names are errors.
     virtual void ReadProperty(TPropertyReader& Reader);
+    // Called by the layout loader once the component's own properties are
+    // applied, before the objects nested below it are made.
+    virtual void PropertiesRead() {}
     // Takes an object nested below this one in a layout; false if it cannot.
     virtual bool InsertLayoutChild(TComponent* Child);
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const char* const ControlProperty = "velnorControl";
@@ -76,7 +77,12 @@ TControl::TControl(TComponent* AOwner, QWidget* AWidget)
     AWidget->installEventFilter(new TMouseDownFilter(this, AWidget));
     FFont.OnChange = [this] {
         FParentFont = false;
-        FontChanged();
+        // A layout sets a font one property at a time: applying each would
+        // load a font for every step on the way.
+        if (Loading())
+            FFontPending = true;
+        else
+            FontChanged();
     };
 }
 
@@ -112,6 +118,7 @@ void TControl::SetParent(TWinControl* Value) {
         Widget()->setParent(FParent->ClientWidget());
         Widget()->setGeometry(geometry);
         Widget()->setVisible(FVisible);
+        ParentChanged();
     } else if (Widget() && Widget()->parentWidget()) {
         Widget()->hide();
         Widget()->setParent(nullptr);
@@ -192,6 +199,11 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 void TControl::Click() {
     if (OnClick)
         OnClick(this);
+}
+
+void TControl::PropertiesRead() {
+    if (std::exchange(FFontPending, false))
+        FontChanged();
 }
 
 void TControl::FontChanged() {

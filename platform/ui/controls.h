@@ -57,10 +57,13 @@ public:
     TMouseEvent OnMouseDown;
 
     void ReadProperty(TPropertyReader& Reader) override;
+    void PropertiesRead() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
     virtual void FontChanged();
+    // Called once the control has been placed in a new parent.
+    virtual void ParentChanged() {}
     void StoreVisible(bool Value) { FVisible = Value; }
 
 private:
@@ -71,6 +74,7 @@ private:
     AnsiString FHint;
     TFont FFont;
     bool FParentFont = true;
+    bool FFontPending = false; // set while loading, applied once the properties are read
     TColor FColor = clBtnFace;
     bool FOwnColor = false;
     TPopupMenu* FPopupMenu = nullptr;

@@ -81,6 +81,7 @@ private:
             TPropertyReader reader(property, *this);
             Component->ReadProperty(reader);
         }
+        Component->PropertiesRead();
         for (const TLayoutObject& child : Layout.Children)
             ReadObject(CreateChild(Component, child), child);
     }

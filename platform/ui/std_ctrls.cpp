@@ -211,10 +211,15 @@ public:
         setAutoFillBackground(true);
     }
 
-    const TLabelText& Text() const { return *FText; }
+    // Laid out when first needed, in the font the label has by then.
+    const TLabelText& Text() const {
+        if (!FText)
+            FText = std::make_unique<TLabelText>(QStringFromAnsi(FOwner->FCaption), font());
+        return *FText;
+    }
 
     void Relayout() {
-        FText = std::make_unique<TLabelText>(QStringFromAnsi(FOwner->FCaption), font());
+        FText.reset();
         update();
     }
 
@@ -222,12 +227,12 @@ protected:
     void paintEvent(QPaintEvent* Event) override {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
-        FText->Draw(painter, Event->rect());
+        Text().Draw(painter, Event->rect());
     }
 
     void changeEvent(QEvent* Event) override {
         QWidget::changeEvent(Event);
-        if (Event->type() == QEvent::FontChange && FText) {
+        if (Event->type() == QEvent::FontChange) {
             Relayout();
             FOwner->AdjustBounds();
         }
@@ -248,7 +253,7 @@ protected:
 
 private:
     TLabel* FOwner;
-    std::unique_ptr<TLabelText> FText;
+    mutable std::unique_ptr<TLabelText> FText;
     bool FPressed = false;
 };
 
@@ -309,10 +314,7 @@ void TButton::ReadProperty(TPropertyReader& Reader) {
         TWinControl::ReadProperty(Reader);
 }
 
-TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, new TLabelWidget(this)) {
-    static_cast<TLabelWidget*>(Widget())->Relayout();
-    AdjustBounds();
-}
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, new TLabelWidget(this)) {}
 
 void TLabel::SetCaption(const AnsiString& Value) {
     if (FCaption == Value)
@@ -329,8 +331,14 @@ void TLabel::SetAutoSize(bool Value) {
     AdjustBounds();
 }
 
+void TLabel::ParentChanged() {
+    AdjustBounds();
+}
+
 void TLabel::AdjustBounds() {
-    if (FAutoSize)
+    // A label is measured once it is placed, in the font it takes from there:
+    // measured before, it would load the default font for nothing.
+    if (FAutoSize && Parent())
         Widget()->resize(static_cast<TLabelWidget*>(Widget())->Text().Size());
 }
 

@@ -71,6 +71,9 @@ public:
     void SetAutoSize(bool Value);
     void ReadProperty(TPropertyReader& Reader) override;
 
+protected:
+    void ParentChanged() override;
+
 private:
     friend class TLabelWidget;
     void AdjustBounds();

@@ -200,6 +200,26 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const testing::TestParamInfo<TMeasureCase>& Info) { return std::string(Info.param.Name); });
 
+// A label is measured when it is placed, in the font it takes from its parent,
+// whether its caption came before or after.
+TEST_F(EnlargedDisplayTest, ALabelIsMeasuredInTheFontOfWhereItIsPlaced) {
+    for (const char* caption : {"", "拡大表示"}) {
+        TLabel captionedFirst(nullptr);
+        captionedFirst.SetCaption(Sjis(caption));
+        captionedFirst.SetParent(Form2->Panel1);
+        TLabel placedFirst(nullptr);
+        placedFirst.SetParent(Form2->Panel1);
+        placedFirst.SetCaption(Sjis(caption));
+        placedFirst.SetCaption(Sjis(caption) + "x");
+        placedFirst.SetCaption(Sjis(caption));
+
+        QFontMetrics metrics(Form2->Panel1->Widget()->font());
+        EXPECT_EQ(captionedFirst.Widget()->font(), Form2->Panel1->Widget()->font());
+        EXPECT_EQ(captionedFirst.Widget()->size(), placedFirst.Widget()->size()) << caption;
+        EXPECT_EQ(captionedFirst.Height(), metrics.height()) << caption;
+    }
+}
+
 TEST_F(EnlargedDisplayTest, AccessKeyUnderlinesTheCharacterAfterIt) {
     TLabel* label = Form2->Label1;
     label->SetCaption(Sjis("a"));
