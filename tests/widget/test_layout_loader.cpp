@@ -6,6 +6,8 @@
 #include "ui/property_reader.h"
 #include "ui/std_ctrls.h"
 
+#include <QFont>
+#include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -42,6 +44,20 @@ public:
     }
 };
 
+// Records each font it applies to its widget.
+class TFontProbe : public TControl {
+public:
+    explicit TFontProbe(TComponent* AOwner) : TControl(AOwner, new QWidget) {}
+
+protected:
+    void FontChanged() override {
+        TControl::FontChanged();
+        const QFont font = Widget()->font();
+        Journal.push_back(Name() + ".Font=" + font.family().toStdString() + " " +
+                          std::to_string(font.pixelSize()) + (font.bold() ? " bold" : ""));
+    }
+};
+
 class TProbeForm : public TForm {
 public:
     using TForm::TForm;
@@ -56,6 +72,8 @@ class LayoutLoaderTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterComponentClass("TProbe", [](TComponent* Owner) { return new TProbe(Owner); });
+        RegisterComponentClass("TFontProbe",
+                               [](TComponent* Owner) { return new TFontProbe(Owner); });
     }
     void SetUp() override { Journal.clear(); }
 
@@ -99,6 +117,26 @@ TEST_F(LayoutLoaderTest, PropertiesInStoredOrderThenReferencesThenLoaded) {
     Journal.clear();
     EXPECT_TRUE(edit->PopupMenu()->IsShortCut(16474));
     EXPECT_EQ(Journal, (std::vector<std::string>{"clicked"}));
+}
+
+// Each font property stored would otherwise load a font of its own on the way.
+TEST_F(LayoutLoaderTest, AStoredFontIsAppliedOnceAndWhole) {
+    Load("object F: TProbeForm\n"
+         "  object P: TFontProbe\n"
+         "    Font.Name = 'IPAGothic'\n"
+         "    Font.Charset = SHIFTJIS_CHARSET\n"
+         "    Font.Height = -21\n"
+         "    Font.Style = [fsBold]\n"
+         "  end\n"
+         "end\n");
+    EXPECT_EQ(Journal, (std::vector<std::string>{"P.Font=IPAGothic 21 bold"}));
+
+    Journal.clear();
+    auto* probe = dynamic_cast<TFontProbe*>(Form->FindComponent("P"));
+    ASSERT_NE(probe, nullptr);
+    probe->Font().SetHeight(-30);
+    EXPECT_EQ(Journal, (std::vector<std::string>{"P.Font=IPAGothic 30 bold"}))
+        << "once loaded, a change applies at once";
 }
 
 struct TBrokenCase {
