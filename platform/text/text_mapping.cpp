@@ -10,6 +10,8 @@
 namespace {
 
 using namespace mapping_table;
+using ascii_words::LeadingAscii;
+using ascii_words::ShiftAscii;
 
 enum Mark { kNoMark = -1, kVoiced = 0, kSemiVoiced = 1 };
 
@@ -107,30 +109,6 @@ void StoreEntry(std::uint32_t entry, unsigned char* out) {
     }
 }
 
-// The number of ASCII bytes that open an 8-byte word as it lies in memory.
-unsigned LeadingAscii(std::uint64_t word) {
-    std::uint64_t high = word & 0x8080808080808080u;
-    if (high == 0)
-        return 8;
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<unsigned>(std::countr_zero(high)) / 8;
-    else
-        return static_cast<unsigned>(std::countl_zero(high)) / 8;
-}
-
-// The word with the bytes from asciiFirst to asciiLast moved, all eight at
-// once. Exact for the ASCII bytes that open the word, which are all that
-// count: a byte from 0x80 carries only into the bytes after it, which on a
-// little-endian machine are the word's higher ones.
-std::uint64_t ShiftAscii(const MappingTable& table, std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHigh = 0x8080808080808080u;
-    std::uint64_t fromFirst = (word + (0x80u - table.asciiFirst) * kOnes) & kHigh;
-    std::uint64_t pastLast = (word + (0x7Fu - table.asciiLast) * kOnes) & kHigh;
-    std::uint64_t moving = (fromFirst & ~pastLast) >> 7; // 1 in each byte that moves
-    return word + moving * table.asciiRaise - moving * table.asciiLower;
-}
-
 // Maps the ASCII run that starts at p, 8 bytes at a time while 8 are left
 // in the block: a word is stored whole, mapped without a test per byte (by
 // the table, or shifted), and only its ASCII bytes count. Then the bytes of
@@ -148,7 +126,7 @@ std::size_t MapAsciiWords(const MappingTable& table, const unsigned char*& p,
                 bytes[i] = table.asciiBytes[p[i]];
             std::memcpy(result + made, bytes, 8);
         } else if constexpr (kAscii == AsciiForm::Shifted) {
-            std::uint64_t shifted = ShiftAscii(table, word);
+            std::uint64_t shifted = ShiftAscii(table.asciiShift, word);
             std::memcpy(result + made, &shifted, 8);
         } else {
             std::memcpy(result + made, &word, 8);

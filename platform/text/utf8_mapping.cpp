@@ -1,5 +1,6 @@
 #include "text/text_mapping.h"
 
+#include "text/ascii_words.h"
 #include "text/utf8.h"
 #include "text/utf8_mapping_table.h"
 
@@ -124,6 +125,7 @@ constexpr std::size_t kBlockResult = unicode_tables::kLargestGrowth * (kBlock + 
 struct BlockTables {
     const std::uint64_t* ascii;
     const unsigned char* asciiBytes;
+    ascii_words::AsciiShift shift;
     const std::uint64_t* entries;
     const std::uint32_t* blockStart;
     const std::array<std::uint64_t, 3>* joined;
@@ -182,34 +184,36 @@ template <unsigned kLength, bool kJoins>
     p += kLength;
 }
 
+// Maps the ASCII run that starts at p. Forms of one byte: up to 8 at once,
+// a whole word mapped and stored, of which only the ASCII bytes that open it
+// count (the next character's store covers the rest). Longer forms: each
+// stored on its own, 8 at once while there are 8.
 template <AsciiForms kAscii>
 [[gnu::always_inline]] inline void MapAscii(const BlockTables& t, const unsigned char*& p,
                                             const unsigned char* limit, unsigned char*& o) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    if constexpr (kAscii == AsciiForms::Unchanged) {
-        // Up to 8 ASCII bytes at once, as they came.
+    if constexpr (kAscii != AsciiForms::Longer) {
         std::uint64_t bytes = Load64(p);
-        std::size_t count = std::countr_zero(bytes & kHighBits) / 8;
-        Store64(o, bytes);
+        std::uint64_t mapped = bytes;
+        if constexpr (kAscii == AsciiForms::Shifted) {
+            mapped = ascii_words::ShiftAscii(t.shift, bytes);
+        } else if constexpr (kAscii == AsciiForms::OneByte) {
+            mapped = 0;
+            for (int i = 0; i < 8; ++i)
+                mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
+                          << (8 * i);
+        }
+        Store64(o, mapped);
+        unsigned count = ascii_words::LeadingAscii(bytes);
         o += count;
         p += count;
         return;
     }
-    // 8 ASCII characters at once while there are 8, then one by one.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     for (std::uint64_t bytes; p + 8 <= limit && ((bytes = Load64(p)) & kHighBits) == 0; p += 8) {
-        if constexpr (kAscii == AsciiForms::OneByte) {
-            std::uint64_t mapped = 0;
-            for (int i = 0; i < 8; ++i)
-                mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
-                          << (8 * i);
-            Store64(o, mapped);
-            o += 8;
-        } else {
-            for (int i = 0; i < 8; ++i) {
-                std::uint64_t entry = t.ascii[(bytes >> (8 * i)) & 0x7F];
-                Store64(o, entry);
-                o += LengthOf(entry);
-            }
+        for (int i = 0; i < 8; ++i) {
+            std::uint64_t entry = t.ascii[(bytes >> (8 * i)) & 0x7F];
+            Store64(o, entry);
+            o += LengthOf(entry);
         }
     }
     while (p < limit && *p < 0x80) {
@@ -226,8 +230,8 @@ template <AsciiForms kAscii>
 template <AsciiForms kAscii, bool kJoins>
 unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
                         const unsigned char* limit, unsigned char* o) {
-    const BlockTables t{table.ascii, table.asciiBytes, table.entries.data(), table.blockStart,
-                        table.joined.data()};
+    const BlockTables t{table.ascii,          table.asciiBytes, table.asciiShift,
+                        table.entries.data(), table.blockStart, table.joined.data()};
     const unsigned char* p = from;
     while (p < limit) {
         unsigned lead = *p;
@@ -303,6 +307,10 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     case AsciiForms::Unchanged:
         map = table.joins ? MapInBlocks<AsciiForms::Unchanged, true>
                           : MapInBlocks<AsciiForms::Unchanged, false>;
+        break;
+    case AsciiForms::Shifted:
+        map = table.joins ? MapInBlocks<AsciiForms::Shifted, true>
+                          : MapInBlocks<AsciiForms::Shifted, false>;
         break;
     case AsciiForms::OneByte:
         map = table.joins ? MapInBlocks<AsciiForms::OneByte, true>

@@ -156,6 +156,12 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
     table.asciiForms = unchanged ? AsciiForms::Unchanged
                        : oneByte ? AsciiForms::OneByte
                                  : AsciiForms::Longer;
+    if (table.asciiForms == AsciiForms::OneByte) {
+        if (auto shift = ascii_words::ShiftOf(table.asciiBytes)) {
+            table.asciiForms = AsciiForms::Shifted;
+            table.asciiShift = *shift;
+        }
+    }
     table.joins = !lists.widen.empty();
     table.entries.assign(kBlockSize, 0);
     table.joined.assign(1, {});
