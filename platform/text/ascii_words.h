@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 // ASCII text eight bytes at a time, for the engines' fast paths: both read a
@@ -60,6 +61,30 @@ inline std::uint64_t ShiftAscii(AsciiShift shift, std::uint64_t word) {
     std::uint64_t pastLast = (word + (0x7Fu - shift.last) * kOnes) & kHigh;
     std::uint64_t moving = (fromFirst & ~pastLast) >> 7; // 1 in each byte that moves
     return word + moving * shift.raise - moving * shift.lower;
+}
+
+// Maps the ASCII run that starts at p a word at a time, while 8 bytes are
+// left before `readEnd`: whole words of ASCII, then the word in which the run
+// ends, stored whole but counted only to its ASCII bytes (what follows
+// overwrites the rest). The next word's address does not wait for this
+// word's bytes, so a long run goes as fast as the loads. `map` maps a word.
+template <class MapWord>
+[[gnu::always_inline]] inline void
+MapAsciiRun(const unsigned char*& p, const unsigned char* readEnd, unsigned char*& o, MapWord map) {
+    while (readEnd - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        std::uint64_t mapped = map(word);
+        std::memcpy(o, &mapped, 8);
+        if ((word & 0x8080808080808080u) != 0) {
+            unsigned count = LeadingAscii(word);
+            p += count;
+            o += count;
+            return;
+        }
+        p += 8;
+        o += 8;
+    }
 }
 
 } // namespace ascii_words

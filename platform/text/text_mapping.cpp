@@ -10,7 +10,6 @@
 namespace {
 
 using namespace mapping_table;
-using ascii_words::LeadingAscii;
 using ascii_words::ShiftAscii;
 
 enum Mark { kNoMark = -1, kVoiced = 0, kSemiVoiced = 1 };
@@ -110,34 +109,24 @@ void StoreEntry(std::uint32_t entry, unsigned char* out) {
 }
 
 // Maps the ASCII run that starts at p, 8 bytes at a time while 8 are left
-// in the block: a word is stored whole, mapped without a test per byte (by
-// the table, or shifted), and only its ASCII bytes count. Then the bytes of
-// the run's last word that follow it are overwritten by the next character.
+// in the block, without a test per byte (by the table, or shifted).
 template <AsciiForm kAscii>
 std::size_t MapAsciiWords(const MappingTable& table, const unsigned char*& p,
                           const unsigned char* blockEnd, unsigned char* result) {
-    std::size_t made = 0;
-    while (blockEnd - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
+    unsigned char* o = result;
+    ascii_words::MapAsciiRun(p, blockEnd, o, [&table](std::uint64_t word) {
         if constexpr (kAscii == AsciiForm::OneByte) {
             unsigned char bytes[8];
-            for (int i = 0; i < 8; ++i)
-                bytes[i] = table.asciiBytes[p[i]];
-            std::memcpy(result + made, bytes, 8);
+            std::memcpy(bytes, &word, 8);
+            for (unsigned char& byte : bytes)
+                byte = table.asciiBytes[byte];
+            std::memcpy(&word, bytes, 8);
         } else if constexpr (kAscii == AsciiForm::Shifted) {
-            std::uint64_t shifted = ShiftAscii(table.asciiShift, word);
-            std::memcpy(result + made, &shifted, 8);
-        } else {
-            std::memcpy(result + made, &word, 8);
+            word = ShiftAscii(table.asciiShift, word);
         }
-        unsigned ascii = LeadingAscii(word);
-        made += ascii;
-        p += ascii;
-        if (ascii < 8)
-            break;
-    }
-    return made;
+        return word;
+    });
+    return static_cast<std::size_t>(o - result);
 }
 
 // Maps the ASCII run that starts at p byte by byte through the entries: for

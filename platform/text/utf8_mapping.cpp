@@ -192,20 +192,19 @@ template <AsciiForms kAscii>
 [[gnu::always_inline]] inline void MapAscii(const BlockTables& t, const unsigned char*& p,
                                             const unsigned char* limit, unsigned char*& o) {
     if constexpr (kAscii != AsciiForms::Longer) {
-        std::uint64_t bytes = Load64(p);
-        std::uint64_t mapped = bytes;
-        if constexpr (kAscii == AsciiForms::Shifted) {
-            mapped = ascii_words::ShiftAscii(t.shift, bytes);
-        } else if constexpr (kAscii == AsciiForms::OneByte) {
-            mapped = 0;
-            for (int i = 0; i < 8; ++i)
-                mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
-                          << (8 * i);
-        }
-        Store64(o, mapped);
-        unsigned count = ascii_words::LeadingAscii(bytes);
-        o += count;
-        p += count;
+        // Each character that starts before `limit` may read 8 bytes.
+        ascii_words::MapAsciiRun(p, limit + 7, o, [&t](std::uint64_t bytes) {
+            if constexpr (kAscii == AsciiForms::Shifted)
+                return ascii_words::ShiftAscii(t.shift, bytes);
+            if constexpr (kAscii == AsciiForms::OneByte) {
+                std::uint64_t mapped = 0;
+                for (int i = 0; i < 8; ++i)
+                    mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
+                              << (8 * i);
+                return mapped;
+            }
+            return bytes;
+        });
         return;
     }
     constexpr std::uint64_t kHighBits = 0x8080808080808080;
