@@ -162,6 +162,13 @@ TEST_F(VelnorConvert, OutputThatCannotBeWrittenFailsWithOne) {
     }
 }
 
+TEST_F(VelnorConvert, InputThatCannotBeReadFailsWithOne) {
+    // The later redirection wins: standard input is a folder.
+    Outcome run = Convert("", "abc\n", ">/dev/null </");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velnor-convert: cannot read standard input: Is a directory\n");
+}
+
 // Lines far longer than the converter's read pieces, with every character
 // boundary landing on a piece's end somewhere: the result equals mapping the
 // whole text at once.
