@@ -23,8 +23,9 @@ inline unsigned LeadingAscii(std::uint64_t word) {
 
 // A case rule's one-byte ASCII forms: the bytes from first to last move up
 // by raise or down by lower, every other byte stays.
+// (No member initializers: the tables that hold one stay free of start-up code.)
 struct AsciiShift {
-    std::uint8_t first = 0, last = 0, raise = 0, lower = 0;
+    std::uint8_t first, last, raise, lower;
 };
 
 // The shift that gives `forms`, the one-byte form of each of 0x00-0x7F, if
