@@ -1,6 +1,7 @@
 #include "text/text_mapping.h"
 
 #include "text/ascii_words.h"
+#include "text/block_mapping.h"
 #include "text/utf8.h"
 #include "text/utf8_mapping_table.h"
 
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace utf8_mapping_table;
+using block_mapping::Bytes;
 
 std::uint32_t Load32(const unsigned char* p) {
     std::uint32_t value;
@@ -114,7 +116,7 @@ MappingStep RunUtf8(const Utf8MappingTable& table, const unsigned char* in, std:
 
 constexpr std::size_t kBlock = 1024;
 // Characters start within a block and read 8 bytes from their start.
-constexpr std::ptrdiff_t kLookahead = 8;
+constexpr std::ptrdiff_t kReach = 8;
 // A block's characters take at most kBlock + 7 bytes (ASCII is copied up to
 // 8 bytes at a time), their forms are at most three times as long, and each
 // store writes 8 bytes.
@@ -249,48 +251,11 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
     return o;
 }
 
-// Maps block by block, straight into `out` while there is room to spare and
-// through a scratch area near the end; a block that would overflow the
-// capacity, and the last bytes of the text, go through RunUtf8.
-//
-// A direct block's last store may write up to 7 bytes past what it made;
-// the rule for going direct makes sure later writes cover them: at least
-// kTrailing bytes of text remain (each character or joined pair of at most 6
-// bytes gives at least a byte), and at least 24 bytes of room.
 template <AsciiForms kAscii, bool kJoins>
-MappingStep MapInBlocks(const Utf8MappingTable& table, const unsigned char* in, std::size_t size,
-                        unsigned char* out, std::size_t capacity, bool final) {
-    constexpr std::ptrdiff_t kTrailing = 64;
-    constexpr std::size_t kRoom = kBlockResult + 16;
-    const unsigned char* p = in;
-    const unsigned char* const end = in + size;
-    std::size_t written = 0;
-    unsigned char scratch[kBlockResult];
-    while (end - p >= kLookahead) {
-        const unsigned char* blockStart = p;
-        const unsigned char* limit = p + std::min<std::size_t>(kBlock, end - p - (kLookahead - 1));
-        if (end - limit >= kTrailing && capacity - written >= kRoom) {
-            unsigned char* o = out + written;
-            written += MapBlock<kAscii, kJoins>(table, p, limit, o) - o;
-            continue;
-        }
-        std::size_t made = MapBlock<kAscii, kJoins>(table, p, limit, scratch) - scratch;
-        if (made > capacity - written) {
-            // Find exactly where it stops fitting.
-            MappingStep rest = RunUtf8(table, blockStart, end - blockStart, out + written,
-                                       capacity - written, final);
-            return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
-                    written + rest.written, rest.fits};
-        }
-        std::memcpy(out + written, scratch, made);
-        written += made;
-    }
-    MappingStep tail = RunUtf8(table, p, end - p, out + written, capacity - written, final);
-    return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
-}
-
-const unsigned char* Bytes(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
+MappingStep MapUtf8As(const Utf8MappingTable& table, std::string_view source, unsigned char* out,
+                      std::size_t capacity, bool final) {
+    return block_mapping::MapInBlocks<kBlock, kReach, kBlockResult, MapBlock<kAscii, kJoins>,
+                                      RunUtf8>(table, source, out, capacity, final);
 }
 
 } // namespace
@@ -301,26 +266,26 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     auto* out = reinterpret_cast<unsigned char*>(dest);
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
-    auto map = MapInBlocks<AsciiForms::Longer, true>;
+    auto map = MapUtf8As<AsciiForms::Longer, true>;
     switch (table.asciiForms) {
     case AsciiForms::Unchanged:
-        map = table.joins ? MapInBlocks<AsciiForms::Unchanged, true>
-                          : MapInBlocks<AsciiForms::Unchanged, false>;
+        map = table.joins ? MapUtf8As<AsciiForms::Unchanged, true>
+                          : MapUtf8As<AsciiForms::Unchanged, false>;
         break;
     case AsciiForms::Shifted:
-        map = table.joins ? MapInBlocks<AsciiForms::Shifted, true>
-                          : MapInBlocks<AsciiForms::Shifted, false>;
+        map = table.joins ? MapUtf8As<AsciiForms::Shifted, true>
+                          : MapUtf8As<AsciiForms::Shifted, false>;
         break;
     case AsciiForms::OneByte:
-        map = table.joins ? MapInBlocks<AsciiForms::OneByte, true>
-                          : MapInBlocks<AsciiForms::OneByte, false>;
+        map = table.joins ? MapUtf8As<AsciiForms::OneByte, true>
+                          : MapUtf8As<AsciiForms::OneByte, false>;
         break;
     case AsciiForms::Longer:
-        map = table.joins ? MapInBlocks<AsciiForms::Longer, true>
-                          : MapInBlocks<AsciiForms::Longer, false>;
+        map = table.joins ? MapUtf8As<AsciiForms::Longer, true>
+                          : MapUtf8As<AsciiForms::Longer, false>;
         break;
     }
-    return map(table, Bytes(source), source.size(), out, capacity, final);
+    return map(table, source, out, capacity, final);
 }
 
 MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,
