@@ -117,7 +117,7 @@ void StoreEntry(std::uint32_t entry, unsigned char* out) {
 template <AsciiForm kAscii>
 unsigned char* MapAsciiWords(const MappingTable& table, const unsigned char*& p,
                              const unsigned char* readEnd, unsigned char* o) {
-    ascii_words::MapAsciiRun(p, readEnd, o, [&table](std::uint64_t word) {
+    ascii_words::MapAsciiRun(p, readEnd, o, [&](std::uint64_t word) {
         if constexpr (kAscii == AsciiForm::OneByte) {
             unsigned char bytes[8];
             std::memcpy(bytes, &word, 8);

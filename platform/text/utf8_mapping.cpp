@@ -195,7 +195,7 @@ template <AsciiForms kAscii>
                                             const unsigned char* limit, unsigned char*& o) {
     if constexpr (kAscii != AsciiForms::Longer) {
         // Each character that starts before `limit` may read 8 bytes.
-        ascii_words::MapAsciiRun(p, limit + 7, o, [&t](std::uint64_t bytes) {
+        ascii_words::MapAsciiRun(p, limit + 7, o, [&](std::uint64_t bytes) {
             if constexpr (kAscii == AsciiForms::Shifted)
                 return ascii_words::ShiftAscii(t.shift, bytes);
             if constexpr (kAscii == AsciiForms::OneByte) {
