@@ -4,6 +4,7 @@
 # pages, in UTF-8 and CP932: a table of MB/s and ratios. Installs what it
 # compares with when missing (Debian).
 # Usage: scripts/bench-convert.sh [--engine] [--rounds N] [--size BYTES] [--only WORD...]
+#                                [--tools velnor|nkf|uconv|php ...]
 # --engine also builds the benchmark preset and prints the engine's in-process
 # figures on the same texts.
 set -euo pipefail

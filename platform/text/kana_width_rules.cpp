@@ -1,5 +1,6 @@
 #include "text/kana_width_rules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kana_width {
@@ -50,6 +51,9 @@ bool IsKatakanaBlock(char32_t u) {
     return u >= 0x30A1 && u <= 0x30FE;
 }
 
+static_assert(std::ranges::all_of(kFullOfHalfWidthKana,
+                                  [](char32_t u) { return u >= 0x3001 && u <= 0x30FC; }));
+
 } // namespace
 
 char32_t Widen(char32_t u) {
@@ -79,6 +83,9 @@ char32_t Narrow(char32_t u) {
     default:
         break;
     }
+    // Every full-width form of a half-width kana lies in 、 (U+3001) to ー (U+30FC).
+    if (u < 0x3001 || u > 0x30FC)
+        return u;
     for (std::size_t i = 0; i < kFullOfHalfWidthKana.size(); ++i) {
         if (kFullOfHalfWidthKana[i] == u)
             return kFirstHalfWidthKana + static_cast<char32_t>(i);

@@ -204,24 +204,9 @@ void AddAsciiForm(MappingTable& table) {
     table.asciiForm = same ? AsciiForm::Same : oneByte ? AsciiForm::OneByte : AsciiForm::Other;
     if (table.asciiForm == AsciiForm::OneByte) {
         // Case rules move one range of letters by the same amount.
-        int first = 0x80;
-        int last = -1;
-        for (int byte = 0; byte < 0x80; ++byte) {
-            if (table.asciiBytes[byte] != byte) {
-                first = std::min(first, byte);
-                last = byte;
-            }
-        }
-        int shift = table.asciiBytes[first] - first;
-        bool shifted = true;
-        for (int byte = first; byte <= last; ++byte)
-            shifted = shifted && table.asciiBytes[byte] == byte + shift;
-        if (shifted) {
+        if (auto shift = ascii_words::ShiftOf(table.asciiBytes)) {
             table.asciiForm = AsciiForm::Shifted;
-            table.asciiFirst = static_cast<std::uint8_t>(first);
-            table.asciiLast = static_cast<std::uint8_t>(last);
-            table.asciiRaise = static_cast<std::uint8_t>(std::max(shift, 0));
-            table.asciiLower = static_cast<std::uint8_t>(std::max(-shift, 0));
+            table.asciiShift = *shift;
         }
     }
     if (table.asciiForm != AsciiForm::Other &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/ascii_words.h"
 #include "text/cp932_tables.h"
 #include "text/text_mapping.h"
 
@@ -36,7 +37,7 @@ inline constexpr unsigned char kSemiVoicedMarkTrail = 0x4B; // ゜
 // for runs of them. None of them ever joins a mark.
 enum class AsciiForm : std::uint8_t {
     Same,    // each to itself
-    Shifted, // each to itself but asciiFirst to asciiLast, moved by one amount (case)
+    Shifted, // by asciiShift (case)
     OneByte, // each to one byte, given by asciiBytes
     Other,   // some to two bytes (widening): the only tables with kJoinsMark
 };
@@ -44,8 +45,7 @@ enum class AsciiForm : std::uint8_t {
 struct MappingTable {
     std::uint32_t entries[kIndexCount];
     AsciiForm asciiForm;
-    // Shifted: the range that moves, up by asciiRaise or down by asciiLower.
-    std::uint8_t asciiFirst, asciiLast, asciiRaise, asciiLower;
+    ascii_words::AsciiShift asciiShift;
     // The one-byte forms of 0x00-0x7F when asciiForm is Shifted or OneByte;
     // indexed by any byte, so that a word of text maps without testing each byte.
     std::uint8_t asciiBytes[256];

@@ -1,5 +1,6 @@
 #include "text/text_mapping.h"
 
+#include "text/block_mapping.h"
 #include "text/mapping_table.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 namespace {
 
 using namespace mapping_table;
+using ascii_words::ShiftAscii;
+using block_mapping::Bytes;
 
 enum Mark { kNoMark = -1, kVoiced = 0, kSemiVoiced = 1 };
 
@@ -92,9 +95,11 @@ MappingStep RunCp932(const MappingTable& table, const unsigned char* in, std::si
 }
 
 constexpr std::size_t kBlock = 512;
-// A character read near a block's end may reach 3 bytes past it, and a form
-// grows by at most one byte per source byte; each store writes 4 bytes (8 in
-// an ASCII run, which stops 8 bytes before the block's end).
+// Each character reads up to 4 bytes from its start.
+constexpr std::ptrdiff_t kReach = 4;
+// A block's characters take at most kBlock + 3 bytes, a form grows by at
+// most one byte per source byte, and each store writes 4 bytes (8 in an ASCII
+// run, whose forms are no longer than its bytes).
 constexpr std::size_t kBlockResult = 2 * (kBlock + 3) + 4;
 
 void StoreEntry(std::uint32_t entry, unsigned char* out) {
@@ -107,73 +112,37 @@ void StoreEntry(std::uint32_t entry, unsigned char* out) {
     }
 }
 
-// The number of ASCII bytes that open an 8-byte word as it lies in memory.
-unsigned LeadingAscii(std::uint64_t word) {
-    std::uint64_t high = word & 0x8080808080808080u;
-    if (high == 0)
-        return 8;
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<unsigned>(std::countr_zero(high)) / 8;
-    else
-        return static_cast<unsigned>(std::countl_zero(high)) / 8;
-}
-
-// The word with the bytes from asciiFirst to asciiLast moved, all eight at
-// once. Exact for the ASCII bytes that open the word, which are all that
-// count: a byte from 0x80 carries only into the bytes after it, which on a
-// little-endian machine are the word's higher ones.
-std::uint64_t ShiftAscii(const MappingTable& table, std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHigh = 0x8080808080808080u;
-    std::uint64_t fromFirst = (word + (0x80u - table.asciiFirst) * kOnes) & kHigh;
-    std::uint64_t pastLast = (word + (0x7Fu - table.asciiLast) * kOnes) & kHigh;
-    std::uint64_t moving = (fromFirst & ~pastLast) >> 7; // 1 in each byte that moves
-    return word + moving * table.asciiRaise - moving * table.asciiLower;
-}
-
-// Maps the ASCII run that starts at p, 8 bytes at a time while 8 are left
-// in the block: a word is stored whole, mapped without a test per byte (by
-// the table, or shifted), and only its ASCII bytes count. Then the bytes of
-// the run's last word that follow it are overwritten by the next character.
+// Maps the ASCII run that starts at p, 8 bytes at a time while 8 can be
+// read, without a test per byte (by the table, or shifted).
 template <AsciiForm kAscii>
-std::size_t MapAsciiWords(const MappingTable& table, const unsigned char*& p,
-                          const unsigned char* blockEnd, unsigned char* result) {
-    std::size_t made = 0;
-    while (blockEnd - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
+unsigned char* MapAsciiWords(const MappingTable& table, const unsigned char*& p,
+                             const unsigned char* readEnd, unsigned char* o) {
+    ascii_words::MapAsciiRun(p, readEnd, o, [&](std::uint64_t word) {
         if constexpr (kAscii == AsciiForm::OneByte) {
             unsigned char bytes[8];
-            for (int i = 0; i < 8; ++i)
-                bytes[i] = table.asciiBytes[p[i]];
-            std::memcpy(result + made, bytes, 8);
+            std::memcpy(bytes, &word, 8);
+            for (unsigned char& byte : bytes)
+                byte = table.asciiBytes[byte];
+            std::memcpy(&word, bytes, 8);
         } else if constexpr (kAscii == AsciiForm::Shifted) {
-            std::uint64_t shifted = ShiftAscii(table, word);
-            std::memcpy(result + made, &shifted, 8);
-        } else {
-            std::memcpy(result + made, &word, 8);
+            word = ShiftAscii(table.asciiShift, word);
         }
-        unsigned ascii = LeadingAscii(word);
-        made += ascii;
-        p += ascii;
-        if (ascii < 8)
-            break;
-    }
-    return made;
+        return word;
+    });
+    return o;
 }
 
 // Maps the ASCII run that starts at p byte by byte through the entries: for
 // tables that widen it.
-std::size_t MapAsciiEntries(const MappingTable& table, const unsigned char*& p,
-                            const unsigned char* blockEnd, unsigned char* result) {
-    std::size_t made = 0;
+unsigned char* MapAsciiEntries(const MappingTable& table, const unsigned char*& p,
+                               const unsigned char* limit, unsigned char* o) {
     do {
         std::uint32_t entry = table.entries[*p];
-        StoreEntry(entry, result + made);
-        made += Length(entry);
+        StoreEntry(entry, o);
+        o += Length(entry);
         ++p;
-    } while (p < blockEnd && *p < 0x80);
-    return made;
+    } while (p < limit && *p < 0x80);
+    return o;
 }
 
 // 1 when a voiced or semi-voiced mark of either width starts at q (ﾞ ﾟ ゛ ゜),
@@ -184,24 +153,23 @@ unsigned MarkFollows(const unsigned char* q) {
            static_cast<unsigned>((pair | 0x100) == (kMarkLead | kSemiVoicedMarkTrail << 8));
 }
 
-// Maps the characters that start in [p, blockEnd) into `result` with
-// unconditional stores and no capacity checks; ASCII runs go through the
-// fast path of the table's ASCII form. Needs 4 bytes after each character's
-// start. Returns the bytes made; advances p. Only tables that widen join
+// Maps the characters that start before `limit` into o with unconditional
+// stores and no capacity checks; ASCII runs go through the fast path of the
+// table's ASCII form. Needs kReach bytes from each character's start.
+// Advances p; returns the end of what it made. Only tables that widen join
 // marks (kJoins).
 template <AsciiForm kAscii, bool kJoins>
-std::size_t MapBlock(const MappingTable& table, const unsigned char*& p,
-                     const unsigned char* blockEnd, const unsigned char* end,
-                     unsigned char* result) {
-    std::size_t made = 0;
-    const unsigned char* const last = std::min(blockEnd, end - 3);
-    while (p < last) {
+unsigned char* MapBlock(const MappingTable& table, const unsigned char*& from,
+                        const unsigned char* limit, unsigned char* o) {
+    const unsigned char* p = from;
+    const unsigned char* const readEnd = limit + (kReach - 1);
+    while (p < limit) {
         if (p[0] < 0x80) {
             if constexpr (kAscii == AsciiForm::Other) {
-                made += MapAsciiEntries(table, p, blockEnd, result + made);
+                o = MapAsciiEntries(table, p, limit, o);
                 continue;
-            } else if (blockEnd - p >= 8) {
-                made += MapAsciiWords<kAscii>(table, p, blockEnd, result + made);
+            } else if (readEnd - p >= 8) {
+                o = MapAsciiWords<kAscii>(table, p, readEnd, o);
                 continue;
             }
         }
@@ -220,60 +188,21 @@ std::size_t MapBlock(const MappingTable& table, const unsigned char*& p,
         // Half the kana may join a mark, so only one followed by a mark branches.
         if constexpr (kJoins) {
             if ((static_cast<unsigned>((entry & kJoinsMark) != 0) & MarkFollows(p + step)) != 0)
-                entry = JoinedOrSame(table, entry, index, Cp932MarkAt(p + step, end), step);
+                entry = JoinedOrSame(table, entry, index, Cp932MarkAt(p + step, readEnd), step);
         }
-        StoreEntry(entry, result + made);
-        made += Length(entry);
+        StoreEntry(entry, o);
+        o += Length(entry);
         p += step;
     }
-    return made;
-}
-
-// The driver: each block is mapped by `Block` with
-// unconditional stores, into a scratch area that is copied out while it
-// fits; the block that would overflow, and the last bytes of the text (fewer
-// than `kLookahead`), go through `Run`, one character at a time with exact
-// writes. A block maps straight into the destination when its result fits
-// with room to spare and enough text follows it: the stores past its result
-// (up to 8 bytes) are then overwritten by what follows, so nothing is left
-// after the last mapped byte.
-template <std::ptrdiff_t kLookahead, std::size_t kScratch, auto Block, auto Run>
-MappingStep MapInBlocks(const MappingTable& table, const unsigned char* in, std::size_t size,
-                        unsigned char* out, std::size_t capacity, bool final) {
-    const unsigned char* p = in;
-    const unsigned char* const end = in + size;
-    std::size_t written = 0;
-    unsigned char scratch[kScratch];
-    while (end - p >= kLookahead) {
-        const unsigned char* blockStart = p;
-        bool direct =
-            capacity - written >= kScratch + 16 && static_cast<std::size_t>(end - p) >= 2 * kBlock;
-        unsigned char* result = direct ? out + written : scratch;
-        std::size_t made = Block(table, p, p + std::min<std::size_t>(kBlock, end - p), end, result);
-        if (made > capacity - written) {
-            // Find exactly where it stops fitting.
-            MappingStep rest =
-                Run(table, blockStart, end - blockStart, out + written, capacity - written, final);
-            return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
-                    written + rest.written, rest.fits};
-        }
-        if (!direct)
-            std::memcpy(out + written, result, made);
-        written += made;
-    }
-    MappingStep tail = Run(table, p, end - p, out + written, capacity - written, final);
-    return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
-}
-
-const unsigned char* Bytes(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
+    from = p;
+    return o;
 }
 
 template <AsciiForm kAscii, bool kJoins>
 MappingStep MapCp932As(const MappingTable& table, std::string_view source, unsigned char* out,
                        std::size_t capacity, bool final) {
-    return MapInBlocks<4, kBlockResult, MapBlock<kAscii, kJoins>, RunCp932<true>>(
-        table, Bytes(source), source.size(), out, capacity, final);
+    return block_mapping::MapInBlocks<kBlock, kReach, kBlockResult, MapBlock<kAscii, kJoins>,
+                                      RunCp932<true>>(table, source, out, capacity, final);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "text/text_mapping.h"
 
+#include "text/ascii_words.h"
+#include "text/block_mapping.h"
 #include "text/utf8.h"
 #include "text/utf8_mapping_table.h"
 
@@ -13,6 +15,7 @@
 namespace {
 
 using namespace utf8_mapping_table;
+using block_mapping::Bytes;
 
 std::uint32_t Load32(const unsigned char* p) {
     std::uint32_t value;
@@ -113,7 +116,7 @@ MappingStep RunUtf8(const Utf8MappingTable& table, const unsigned char* in, std:
 
 constexpr std::size_t kBlock = 1024;
 // Characters start within a block and read 8 bytes from their start.
-constexpr std::ptrdiff_t kLookahead = 8;
+constexpr std::ptrdiff_t kReach = 8;
 // A block's characters take at most kBlock + 7 bytes (ASCII is copied up to
 // 8 bytes at a time), their forms are at most three times as long, and each
 // store writes 8 bytes.
@@ -124,6 +127,7 @@ constexpr std::size_t kBlockResult = unicode_tables::kLargestGrowth * (kBlock + 
 struct BlockTables {
     const std::uint64_t* ascii;
     const unsigned char* asciiBytes;
+    ascii_words::AsciiShift shift;
     const std::uint64_t* entries;
     const std::uint32_t* blockStart;
     const std::array<std::uint64_t, 3>* joined;
@@ -182,34 +186,35 @@ template <unsigned kLength, bool kJoins>
     p += kLength;
 }
 
+// Maps the ASCII run that starts at p. Forms of one byte: up to 8 at once,
+// a whole word mapped and stored, of which only the ASCII bytes that open it
+// count (the next character's store covers the rest). Longer forms: each
+// stored on its own, 8 at once while there are 8.
 template <AsciiForms kAscii>
 [[gnu::always_inline]] inline void MapAscii(const BlockTables& t, const unsigned char*& p,
                                             const unsigned char* limit, unsigned char*& o) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    if constexpr (kAscii == AsciiForms::Unchanged) {
-        // Up to 8 ASCII bytes at once, as they came.
-        std::uint64_t bytes = Load64(p);
-        std::size_t count = std::countr_zero(bytes & kHighBits) / 8;
-        Store64(o, bytes);
-        o += count;
-        p += count;
+    if constexpr (kAscii != AsciiForms::Longer) {
+        // Each character that starts before `limit` may read 8 bytes.
+        ascii_words::MapAsciiRun(p, limit + 7, o, [&](std::uint64_t bytes) {
+            if constexpr (kAscii == AsciiForms::Shifted)
+                return ascii_words::ShiftAscii(t.shift, bytes);
+            if constexpr (kAscii == AsciiForms::OneByte) {
+                std::uint64_t mapped = 0;
+                for (int i = 0; i < 8; ++i)
+                    mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
+                              << (8 * i);
+                return mapped;
+            }
+            return bytes;
+        });
         return;
     }
-    // 8 ASCII characters at once while there are 8, then one by one.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     for (std::uint64_t bytes; p + 8 <= limit && ((bytes = Load64(p)) & kHighBits) == 0; p += 8) {
-        if constexpr (kAscii == AsciiForms::OneByte) {
-            std::uint64_t mapped = 0;
-            for (int i = 0; i < 8; ++i)
-                mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
-                          << (8 * i);
-            Store64(o, mapped);
-            o += 8;
-        } else {
-            for (int i = 0; i < 8; ++i) {
-                std::uint64_t entry = t.ascii[(bytes >> (8 * i)) & 0x7F];
-                Store64(o, entry);
-                o += LengthOf(entry);
-            }
+        for (int i = 0; i < 8; ++i) {
+            std::uint64_t entry = t.ascii[(bytes >> (8 * i)) & 0x7F];
+            Store64(o, entry);
+            o += LengthOf(entry);
         }
     }
     while (p < limit && *p < 0x80) {
@@ -226,8 +231,8 @@ template <AsciiForms kAscii>
 template <AsciiForms kAscii, bool kJoins>
 unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
                         const unsigned char* limit, unsigned char* o) {
-    const BlockTables t{table.ascii, table.asciiBytes, table.entries.data(), table.blockStart,
-                        table.joined.data()};
+    const BlockTables t{table.ascii,          table.asciiBytes, table.asciiShift,
+                        table.entries.data(), table.blockStart, table.joined.data()};
     const unsigned char* p = from;
     while (p < limit) {
         unsigned lead = *p;
@@ -246,48 +251,11 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
     return o;
 }
 
-// Maps block by block, straight into `out` while there is room to spare and
-// through a scratch area near the end; a block that would overflow the
-// capacity, and the last bytes of the text, go through RunUtf8.
-//
-// A direct block's last store may write up to 7 bytes past what it made;
-// the rule for going direct makes sure later writes cover them: at least
-// kTrailing bytes of text remain (each character or joined pair of at most 6
-// bytes gives at least a byte), and at least 24 bytes of room.
 template <AsciiForms kAscii, bool kJoins>
-MappingStep MapInBlocks(const Utf8MappingTable& table, const unsigned char* in, std::size_t size,
-                        unsigned char* out, std::size_t capacity, bool final) {
-    constexpr std::ptrdiff_t kTrailing = 64;
-    constexpr std::size_t kRoom = kBlockResult + 16;
-    const unsigned char* p = in;
-    const unsigned char* const end = in + size;
-    std::size_t written = 0;
-    unsigned char scratch[kBlockResult];
-    while (end - p >= kLookahead) {
-        const unsigned char* blockStart = p;
-        const unsigned char* limit = p + std::min<std::size_t>(kBlock, end - p - (kLookahead - 1));
-        if (end - limit >= kTrailing && capacity - written >= kRoom) {
-            unsigned char* o = out + written;
-            written += MapBlock<kAscii, kJoins>(table, p, limit, o) - o;
-            continue;
-        }
-        std::size_t made = MapBlock<kAscii, kJoins>(table, p, limit, scratch) - scratch;
-        if (made > capacity - written) {
-            // Find exactly where it stops fitting.
-            MappingStep rest = RunUtf8(table, blockStart, end - blockStart, out + written,
-                                       capacity - written, final);
-            return {static_cast<std::size_t>(blockStart - in) + rest.consumed,
-                    written + rest.written, rest.fits};
-        }
-        std::memcpy(out + written, scratch, made);
-        written += made;
-    }
-    MappingStep tail = RunUtf8(table, p, end - p, out + written, capacity - written, final);
-    return {static_cast<std::size_t>(p - in) + tail.consumed, written + tail.written, tail.fits};
-}
-
-const unsigned char* Bytes(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
+MappingStep MapUtf8As(const Utf8MappingTable& table, std::string_view source, unsigned char* out,
+                      std::size_t capacity, bool final) {
+    return block_mapping::MapInBlocks<kBlock, kReach, kBlockResult, MapBlock<kAscii, kJoins>,
+                                      RunUtf8>(table, source, out, capacity, final);
 }
 
 } // namespace
@@ -298,22 +266,26 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     auto* out = reinterpret_cast<unsigned char*>(dest);
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
-    auto map = MapInBlocks<AsciiForms::Longer, true>;
+    auto map = MapUtf8As<AsciiForms::Longer, true>;
     switch (table.asciiForms) {
     case AsciiForms::Unchanged:
-        map = table.joins ? MapInBlocks<AsciiForms::Unchanged, true>
-                          : MapInBlocks<AsciiForms::Unchanged, false>;
+        map = table.joins ? MapUtf8As<AsciiForms::Unchanged, true>
+                          : MapUtf8As<AsciiForms::Unchanged, false>;
+        break;
+    case AsciiForms::Shifted:
+        map = table.joins ? MapUtf8As<AsciiForms::Shifted, true>
+                          : MapUtf8As<AsciiForms::Shifted, false>;
         break;
     case AsciiForms::OneByte:
-        map = table.joins ? MapInBlocks<AsciiForms::OneByte, true>
-                          : MapInBlocks<AsciiForms::OneByte, false>;
+        map = table.joins ? MapUtf8As<AsciiForms::OneByte, true>
+                          : MapUtf8As<AsciiForms::OneByte, false>;
         break;
     case AsciiForms::Longer:
-        map = table.joins ? MapInBlocks<AsciiForms::Longer, true>
-                          : MapInBlocks<AsciiForms::Longer, false>;
+        map = table.joins ? MapUtf8As<AsciiForms::Longer, true>
+                          : MapUtf8As<AsciiForms::Longer, false>;
         break;
     }
-    return map(table, Bytes(source), source.size(), out, capacity, final);
+    return map(table, source, out, capacity, final);
 }
 
 MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,

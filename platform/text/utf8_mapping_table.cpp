@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <stdexcept>
@@ -156,6 +157,12 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
     table.asciiForms = unchanged ? AsciiForms::Unchanged
                        : oneByte ? AsciiForms::OneByte
                                  : AsciiForms::Longer;
+    if (table.asciiForms == AsciiForms::OneByte) {
+        if (auto shift = ascii_words::ShiftOf(table.asciiBytes)) {
+            table.asciiForms = AsciiForms::Shifted;
+            table.asciiShift = *shift;
+        }
+    }
     table.joins = !lists.widen.empty();
     table.entries.assign(kBlockSize, 0);
     table.joined.assign(1, {});
@@ -174,15 +181,20 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
     }
 }
 
-std::array<Utf8MappingTable, kRuleChoices> tables;
+// Made on first use: constructing all of them would cost every run's start.
+std::array<std::unique_ptr<Utf8MappingTable>, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
 
 } // namespace
 
 const Utf8MappingTable& Utf8TableFor(const MappingRules& rules) {
     std::size_t choice = RuleChoice(rules);
-    std::call_once(built[choice], [&] { Build(ListsOf(rules), tables[choice]); });
-    return tables[choice];
+    std::call_once(built[choice], [&] {
+        auto table = std::make_unique<Utf8MappingTable>();
+        Build(ListsOf(rules), *table);
+        tables[choice] = std::move(table);
+    });
+    return *tables[choice];
 }
 
 } // namespace utf8_mapping_table

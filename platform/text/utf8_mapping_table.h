@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/ascii_words.h"
 #include "text/text_mapping.h"
 #include "text/unicode_tables.h"
 
@@ -51,7 +52,8 @@ inline constexpr char32_t kIndexedLimit = kBlockCount * kBlockSize;
 // What the rules make of ASCII characters.
 enum class AsciiForms {
     Unchanged, // every one stays
-    OneByte,   // each becomes one byte (a letter's other case)
+    Shifted,   // each becomes one byte, by asciiShift (a letter's other case)
+    OneByte,   // each becomes one byte, given by asciiBytes
     Longer,    // some become more (their full-width forms)
 };
 
@@ -61,6 +63,7 @@ struct Utf8MappingTable {
     // Each ASCII character's form when it is one byte.
     unsigned char asciiBytes[128];
     AsciiForms asciiForms;
+    ascii_words::AsciiShift asciiShift;
     bool joins; // a following mark may join a kana
     // Where each block's entries start in `entries`. ASCII and the blocks no
     // rule concerns share the first block, all 0.

@@ -10,8 +10,11 @@ velnor-convert's, so a command that does another job shows.
 With --engine, the Google Benchmark of the engine (lc_map_string_bench) maps
 the same texts in-process first.
 
+With --tools velnor only velnor-convert runs (the others are slow), for
+quick rounds while working on it; every tool is the default.
+
 Usage: bench_convert.py VELNOR_CONVERT [--rounds N] [--size BYTES] [--only WORD...]
-                        [--engine LC_MAP_STRING_BENCH]
+                        [--tools velnor|nkf|uconv|php ...] [--engine LC_MAP_STRING_BENCH]
 """
 
 import argparse
@@ -248,8 +251,12 @@ def main():
     parser.add_argument("--size", type=int, default=40 * 1000 * 1000)
     parser.add_argument("--only", nargs="*", default=[],
                         help="run only the cells whose kind, encoding or option set is named")
+    parser.add_argument("--tools", nargs="+", choices=["velnor"] + TOOLS,
+                        default=["velnor"] + TOOLS,
+                        help="velnor-convert and the tools it is compared with (default: all)")
     parser.add_argument("--engine", help="lc_map_string_bench, for in-process figures")
     args = parser.parse_args()
+    TOOLS[:] = [tool for tool in TOOLS if tool in args.tools]
 
     cells = [(kind, encoding, option_set) for encoding in ENCODINGS for kind in KINDS
              for option_set in SETS]
@@ -263,7 +270,7 @@ def main():
               file=sys.stderr)
         texts = make_texts(folder, args.size)
         load_before = os.getloadavg()
-        print(f"velnor-convert against nkf, uconv and PHP mbstring; {args.rounds} rounds, "
+        print(f"velnor-convert against {' '.join(TOOLS) or 'no other tool'}; {args.rounds} rounds, "
               "interleaved; input on tmpfs, output to a file on tmpfs")
         print(f"{os.cpu_count()} CPUs, load average before {load_before[0]:.2f} "
               f"{load_before[1]:.2f} {load_before[2]:.2f}")
@@ -276,7 +283,8 @@ def main():
                            [str(path) for path in texts.values()], check=True)
             print()
         print_commands(args.velnor_convert)
-        check_agreement(texts, args.velnor_convert, cells)
+        if TOOLS:
+            check_agreement(texts, args.velnor_convert, cells)
         results = measure(texts, args.velnor_convert, cells, args.rounds, folder / "output")
         print("MB/s of input: median (min–max); ratio = velnor-convert's median / the tool's")
         print_table(results, cells)

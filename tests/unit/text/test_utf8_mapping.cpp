@@ -165,9 +165,13 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
                                           "\x80"};
     std::string text;
     while (text.size() < size) {
-        if (random() % 4 == 0)
-            text.append(random() % 40, static_cast<char>('a' + random() % 26));
-        else
+        if (random() % 4 == 0) {
+            // ASCII runs of every length, with both cases and the bytes either side of them.
+            static constexpr std::string_view kAscii =
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ 0\x7F";
+            for (std::size_t n = random() % 40; n > 0; --n)
+                text += kAscii[random() % kAscii.size()];
+        } else
             text += kPieces[random() % std::size(kPieces)];
     }
     return text;

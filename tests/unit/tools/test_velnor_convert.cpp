@@ -39,12 +39,14 @@ protected:
     void TearDown() override { std::filesystem::remove_all(FDir); }
 
     // Runs the converter with `arguments` (already quoted for the shell) on
-    // `input`; `output` redirects standard output elsewhere than to `out`.
+    // `input`, read from a file or through a pipe; `output` redirects
+    // standard output elsewhere than to `out`.
     Outcome Convert(const std::string& arguments, const std::string& input,
-                    const std::string& output = {}) {
+                    const std::string& output = {}, bool piped = false) {
         std::ofstream(FDir / "in", std::ios::binary) << input;
-        std::string command = std::string("'") + VELNOR_CONVERT + "' " + arguments + " <'" +
-                              (FDir / "in").string() + "' " +
+        std::string in = "'" + (FDir / "in").string() + "'";
+        std::string command = (piped ? "cat " + in + " | '" : std::string("'")) + VELNOR_CONVERT +
+                              "' " + arguments + (piped ? " " : " <" + in + " ") +
                               (output.empty() ? ">'" + (FDir / "out").string() + "'" : output) +
                               " 2>'" + (FDir / "err").string() + "'";
         int status = std::system(command.c_str());
@@ -160,6 +162,13 @@ TEST_F(VelnorConvert, OutputThatCannotBeWrittenFailsWithOne) {
     }
 }
 
+TEST_F(VelnorConvert, InputThatCannotBeReadFailsWithOne) {
+    // The later redirection wins: standard input is a folder.
+    Outcome run = Convert("", "abc\n", ">/dev/null </");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velnor-convert: cannot read standard input: Is a directory\n");
+}
+
 // Lines far longer than the converter's read pieces, with every character
 // boundary landing on a piece's end somewhere: the result equals mapping the
 // whole text at once.
@@ -189,6 +198,32 @@ TEST_F(VelnorConvert, LongLinesMapWholeAcrossReads) {
             ASSERT_EQ(run.out.size(), 2 * line.size() + 1) << arguments << " shift " << shift;
             EXPECT_TRUE(run.out == line + "\n" + line) << arguments << " shift " << shift;
         }
+    }
+}
+
+// Many pieces' worth of lines, short ones and one far longer than a piece
+// among them, mapped alongside each other and written in order, whether the
+// input is a file or a pipe that hands it over in smaller reads.
+TEST_F(VelnorConvert, ManyPiecesComeOutInOrder) {
+    const MappingRules wide{WidthMapping::Full, KanaMapping::Hiragana, CaseMapping::Upper};
+    std::string text;
+    for (int line = 0; text.size() < 2'500'000; ++line) {
+        text += std::to_string(line) + std::string(line % 97, 'a') + "ｶ";
+        if (line % 5 == 0)
+            text += "ﾞ";
+        if (line == 3000)
+            text += std::string(300'000, 'b') + "ﾜﾞ";
+        text += line % 7 == 0 ? "\r\n" : "\n";
+    }
+    text += "ｳ"; // no line end at the end
+    std::vector<char> expected(text.size() * 3);
+    MappingStep whole = MapUtf8(wide, text, expected.data(), expected.size(), true);
+    for (bool piped : {false, true}) {
+        Outcome run = Convert("--width full --kana hiragana --case upper", text, {}, piped);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.out.size(), whole.written) << "piped " << piped;
+        EXPECT_TRUE(run.out == std::string_view(expected.data(), whole.written))
+            << "piped " << piped;
     }
 }
 
