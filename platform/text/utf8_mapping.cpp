@@ -258,6 +258,11 @@ MappingStep MapUtf8As(const Utf8MappingTable& table, std::string_view source, un
                                       RunUtf8>(table, source, out, capacity, final);
 }
 
+// The block walk for a table's ASCII forms, joining marks or not.
+template <AsciiForms kAscii> auto MapUtf8For(bool joins) {
+    return joins ? MapUtf8As<kAscii, true> : MapUtf8As<kAscii, false>;
+}
+
 } // namespace
 
 MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
@@ -266,23 +271,18 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     auto* out = reinterpret_cast<unsigned char*>(dest);
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
-    auto map = MapUtf8As<AsciiForms::Longer, true>;
+    auto map = MapUtf8For<AsciiForms::Longer>(table.joins);
     switch (table.asciiForms) {
     case AsciiForms::Unchanged:
-        map = table.joins ? MapUtf8As<AsciiForms::Unchanged, true>
-                          : MapUtf8As<AsciiForms::Unchanged, false>;
+        map = MapUtf8For<AsciiForms::Unchanged>(table.joins);
         break;
     case AsciiForms::Shifted:
-        map = table.joins ? MapUtf8As<AsciiForms::Shifted, true>
-                          : MapUtf8As<AsciiForms::Shifted, false>;
+        map = MapUtf8For<AsciiForms::Shifted>(table.joins);
         break;
     case AsciiForms::OneByte:
-        map = table.joins ? MapUtf8As<AsciiForms::OneByte, true>
-                          : MapUtf8As<AsciiForms::OneByte, false>;
+        map = MapUtf8For<AsciiForms::OneByte>(table.joins);
         break;
     case AsciiForms::Longer:
-        map = table.joins ? MapUtf8As<AsciiForms::Longer, true>
-                          : MapUtf8As<AsciiForms::Longer, false>;
         break;
     }
     return map(table, source, out, capacity, final);
