@@ -9,6 +9,7 @@
 #include "ui/input_router.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
+#include "ui/warm_up_thread.h"
 #include "x11/x11_desktop.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +50,14 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
             std::exit(1);
         }
     }
+    // The font configuration is read while Qt connects to the display: the
+    // first text laid out would otherwise wait for it.
+    TWarmUpThread fontConfig([] { FcInit(); });
     SetCommandLine(Argc, Argv);
     static char programName[] = "velnor";
     static char* qtArgv[] = {Argc > 0 && Argv[0] ? Argv[0] : programName, nullptr};
     FQtApplication = std::make_unique<QApplication>(QtArgc, qtArgv);
+    fontConfig.Wait();
     Application = this;
     Screen = &TheScreen;
     // The program lives on in the tray with no window shown; only Terminate ends it.
