@@ -58,8 +58,8 @@ class ControlTest(unittest.TestCase):
         depends = {d.strip().split(" ")[0] for d in self.fields["Depends"].split(",")}
         # dpkg-shlibdeps' part, and what it cannot see: the X11 platform
         # plugin and the fonts the windows name.
-        for package in ("libc6", "libstdc++6", "libqt6widgets6", "libxcb1", "qt6-qpa-plugins",
-                        "fonts-ipafont-gothic"):
+        for package in ("libc6", "libstdc++6", "libqt6widgets6", "libxcb1", "libfontconfig1",
+                        "qt6-qpa-plugins", "fonts-ipafont-gothic"):
             self.assertIn(package, depends, self.fields["Depends"])
 
 
