@@ -51,6 +51,18 @@ inline std::optional<AsciiShift> ShiftOf(const std::uint8_t* forms) {
                       static_cast<std::uint8_t>(std::max(-shift, 0))};
 }
 
+// The word with each byte replaced by its one-byte form in `forms`, indexed
+// by 0x00-0x7F. Exact for the ASCII bytes that open the word, which are all
+// that count.
+inline std::uint64_t MapBytes(const std::uint8_t* forms, std::uint64_t word) {
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, &word, 8);
+    for (std::uint8_t& byte : bytes)
+        byte = forms[byte & 0x7F];
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
 // The word with its bytes shifted, all eight at once. Exact for the ASCII
 // bytes that open the word, which are all that count: a byte from 0x80
 // carries only into the bytes after it, which on a little-endian machine are

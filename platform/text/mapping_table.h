@@ -46,9 +46,8 @@ struct MappingTable {
     std::uint32_t entries[kIndexCount];
     AsciiForm asciiForm;
     ascii_words::AsciiShift asciiShift;
-    // The one-byte forms of 0x00-0x7F when asciiForm is Shifted or OneByte;
-    // indexed by any byte, so that a word of text maps without testing each byte.
-    std::uint8_t asciiBytes[256];
+    // The one-byte forms of 0x00-0x7F when asciiForm is Shifted or OneByte.
+    std::uint8_t asciiBytes[128];
     // For an entry with kJoinsMark: the form of the character joined with
     // ゛ ([slot][0]) or ゜ ([slot][1]), 0 where they do not join.
     std::uint32_t joined[kComposeSlotCount][2];

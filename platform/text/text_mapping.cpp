@@ -118,15 +118,10 @@ template <AsciiForm kAscii>
 unsigned char* MapAsciiWords(const MappingTable& table, const unsigned char*& p,
                              const unsigned char* readEnd, unsigned char* o) {
     ascii_words::MapAsciiRun(p, readEnd, o, [&](std::uint64_t word) {
-        if constexpr (kAscii == AsciiForm::OneByte) {
-            unsigned char bytes[8];
-            std::memcpy(bytes, &word, 8);
-            for (unsigned char& byte : bytes)
-                byte = table.asciiBytes[byte];
-            std::memcpy(&word, bytes, 8);
-        } else if constexpr (kAscii == AsciiForm::Shifted) {
-            word = ShiftAscii(table.asciiShift, word);
-        }
+        if constexpr (kAscii == AsciiForm::OneByte)
+            return ascii_words::MapBytes(table.asciiBytes, word);
+        if constexpr (kAscii == AsciiForm::Shifted)
+            return ShiftAscii(table.asciiShift, word);
         return word;
     });
     return o;

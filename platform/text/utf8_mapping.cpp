@@ -198,13 +198,8 @@ template <AsciiForms kAscii>
         ascii_words::MapAsciiRun(p, limit + 7, o, [&](std::uint64_t bytes) {
             if constexpr (kAscii == AsciiForms::Shifted)
                 return ascii_words::ShiftAscii(t.shift, bytes);
-            if constexpr (kAscii == AsciiForms::OneByte) {
-                std::uint64_t mapped = 0;
-                for (int i = 0; i < 8; ++i)
-                    mapped |= static_cast<std::uint64_t>(t.asciiBytes[(bytes >> (8 * i)) & 0x7F])
-                              << (8 * i);
-                return mapped;
-            }
+            if constexpr (kAscii == AsciiForms::OneByte)
+                return ascii_words::MapBytes(t.asciiBytes, bytes);
             return bytes;
         });
         return;
