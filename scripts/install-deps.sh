@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format ccache
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
-  libxcb1-dev libx11-dev libgl-dev libfontconfig-dev
+  libxcb1-dev libxcb-xfixes0-dev libx11-dev libgl-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic locales
   xvfb xauth openbox tint2 xdotool x11-utils x11-xserver-utils xclip dbus-x11 x11-apps

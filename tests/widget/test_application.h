@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/application.h"
-#include "ui/shell_api.h"
+#include "tray/shell_api.h"
 
 #include <QByteArray>
 #include <QtGlobal>

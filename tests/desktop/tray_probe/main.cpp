@@ -16,7 +16,7 @@
 
 #include "text/code_page.h"
 #include "ui/icon_image.h"
-#include "ui/shell_api.h"
+#include "tray/shell_api.h"
 #include "ui/window_handle.h"
 
 #include <QApplication>

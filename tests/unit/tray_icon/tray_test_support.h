@@ -7,7 +7,7 @@
 #include "ui/icon_image.h"
 #include "ui/icons.h"
 #include "ui/img_list.h"
-#include "ui/shell_api.h"
+#include "tray/shell_api.h"
 
 #include <QColor>
 #include <QCoreApplication>

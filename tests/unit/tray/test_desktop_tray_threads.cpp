@@ -1,7 +1,7 @@
-#include "gui_test_environment.h"
+#include "../ui/gui_test_environment.h"
 #include "tray_test_hosts.h"
 
-#include "ui/shell_api.h"
+#include "tray/shell_api.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "ui/shell_api.h"
+#include "tray/shell_api.h"
 
 #include "base/dispatch.h"
 #include "text/code_page.h"
-#include "ui/desktop_tray.h"
-#include "ui/tray_hosts.h"
+#include "tray/desktop_tray.h"
+#include "tray/tray_hosts.h"
 
 #include <QApplication>
 #include <QThread>

@@ -1,13 +1,15 @@
-#include "gui_test_environment.h"
+#include "../ui/gui_test_environment.h"
 #include "tray_test_hosts.h"
 
 #include "base/exception.h"
 #include "text/code_page.h"
-#include "ui/shell_api.h"
+#include "tray/shell_api.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -175,7 +177,7 @@ TEST_F(DesktopTrayTest, IconsLeaveWithTheHostAndComeBackOnTheNextWithTheirLatest
     EXPECT_TRUE(Call(NIM_MODIFY, 1, Qt::green, "changed")) << "the icon stays registered";
     EXPECT_FALSE(Call(NIM_ADD, 2, Qt::red, "tip"));
 
-    FHosts->Set({{}, false, 0x600010});
+    FHosts->Set({{}, false, false, 0x600010});
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));
     EXPECT_TRUE(NotificationAreaPresent());
     auto shown = Shown(1);
@@ -184,30 +186,154 @@ TEST_F(DesktopTrayTest, IconsLeaveWithTheHostAndComeBackOnTheNextWithTheirLatest
     EXPECT_EQ(CentreOf(shown->Picture), QColor(Qt::green));
 }
 
-// Qt 6.4 takes D-Bus or XEmbed for every tray icon of the process once it
-// has made the first, so a host of the other kind cannot show them.
-TEST_F(DesktopTrayTest, OnceAnIconIsShownOnlyAHostOfItsKindCounts) {
+const TTrayHosts BothHosts{":1.7", true, false, 0x400008};
+
+// The icons stay with the host they are in while it lives, and move to the
+// other kind when it goes, in either direction, with no gap the watch hears.
+TEST_F(DesktopTrayTest, IconsMoveToTheOtherKindOfHostWhenTheirsGoes) {
     struct TCase {
         const char* Name;
         TTrayHosts First;
+        TTrayKind FirstKind;
         TTrayHosts Other;
+        TTrayKind OtherKind;
     };
-    for (const TCase& c : {TCase{"XEmbed first", XEmbedTray, StatusNotifierHost},
-                           TCase{"StatusNotifierItem first", StatusNotifierHost, XEmbedTray}}) {
+    for (const TCase& c : {TCase{"XEmbed, then StatusNotifierItem", XEmbedTray, TTrayKind::XEmbed,
+                                 StatusNotifierHost, TTrayKind::StatusNotifier},
+                           TCase{"StatusNotifierItem, then XEmbed", StatusNotifierHost,
+                                 TTrayKind::StatusNotifier, XEmbedTray, TTrayKind::XEmbed}}) {
         SCOPED_TRACE(c.Name);
-        MakeTray(c.First);
+        MakeTray(c.First, true);
+        std::vector<bool> heard;
+        SetNotificationAreaWatch([&](bool Present) { heard.push_back(Present); });
         ASSERT_TRUE(Call(NIM_ADD, 1, Qt::red, "tip"));
+        EXPECT_EQ(Shown(1)->Kind, c.FirstKind);
+
+        FHosts->Set(BothHosts);
+        EXPECT_EQ(Shown(1)->Kind, c.FirstKind) << "a host of the other kind coming moves nothing";
+        ASSERT_EQ(FHosts->Icons.size(), 1u);
+
         FHosts->Set(c.Other);
-        EXPECT_FALSE(FTray->Present());
-        EXPECT_FALSE(Shown(1));
-        FHosts->Set(c.First);
-        EXPECT_TRUE(FTray->Present());
-        EXPECT_TRUE(Shown(1));
+        ASSERT_TRUE(Shown(1));
+        EXPECT_EQ(Shown(1)->Kind, c.OtherKind);
+        ASSERT_EQ(FHosts->Icons.size(), 1u);
+        EXPECT_EQ(FHosts->Icons[0]->Kind, c.OtherKind);
+        EXPECT_EQ(FHosts->Icons[0]->Tip, "tip");
+        EXPECT_EQ(CentreOf(FHosts->Icons[0]->Picture), QColor(Qt::red));
+
+        FHosts->Set(BothHosts);
+        EXPECT_EQ(Shown(1)->Kind, c.OtherKind);
+        EXPECT_TRUE(heard.empty()) << "the area was there all along";
+        SetNotificationAreaWatch(nullptr);
+        SetNotificationArea(nullptr);
+        FCurrent = false;
     }
 }
 
+TEST_F(DesktopTrayTest, TheFirstIconGoesToAStatusNotifierHostWhenBothAreThere) {
+    MakeTray(BothHosts);
+    ASSERT_TRUE(Call(NIM_ADD, 1, Qt::red, "tip"));
+    EXPECT_EQ(Shown(1)->Kind, TTrayKind::StatusNotifier);
+}
+
+TEST_F(DesktopTrayTest, TheFirstAddWaitsBrieflyForTheWatchersAnswerBeforeTakingTheXEmbedTray) {
+    SetWait(10000);
+    const TTrayHosts asking{":1.7", false, true, 0x400008};
+    struct TCase {
+        const char* Name;
+        bool Answers;
+        TTrayKind Kind;
+    };
+    for (const TCase& c : {TCase{"an answer that names a host", true, TTrayKind::StatusNotifier},
+                           TCase{"a watcher that never answers", false, TTrayKind::XEmbed}}) {
+        SCOPED_TRACE(c.Name);
+        MakeTray(asking);
+        if (c.Answers)
+            QTimer::singleShot(50, [this] { FHosts->Set(BothHosts); });
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(Call(NIM_ADD, 1, Qt::red, "tip"));
+        EXPECT_LT(clock.elapsed(), 5000) << "far less than the wait for a host";
+        EXPECT_EQ(Shown(1)->Kind, c.Kind);
+        FOwnTray.reset();
+    }
+}
+
+// Records the messages a window is sent; a press handler may delete the icon.
+struct TRecordingWindow : HWND__ {
+    void WndProc(TMessage& Message) override {
+        Messages.push_back({Message.Msg, Message.WParam, Message.LParam});
+        if (OnMessage)
+            OnMessage();
+        Message.Result = 0;
+    }
+    QWidget* Window() const override { return nullptr; }
+    bool Show(int) override { return false; }
+
+    struct TSeen {
+        UINT Msg;
+        WPARAM WParam;
+        LPARAM LParam;
+        bool operator==(const TSeen&) const = default;
+    };
+    std::vector<TSeen> Messages;
+    std::function<void()> OnMessage;
+};
+
+TEST_F(DesktopTrayTest, PressesComeBackAsTheCallbackMessageFromTheEventLoop) {
+    MakeTray(XEmbedTray);
+    TRecordingWindow window;
+    ASSERT_TRUE(Call(NIM_ADD, 7, Qt::red, "tip", &window));
+    ASSERT_EQ(FHosts->Icons.size(), 1u);
+    const UINT callback = WM_USER + 200;
+    for (UINT mouse : {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDBLCLK})
+        FHosts->Icons[0]->Press(mouse);
+    EXPECT_TRUE(window.Messages.empty()) << "not from inside the icon";
+    QCoreApplication::processEvents();
+    using S = TRecordingWindow::TSeen;
+    EXPECT_EQ(window.Messages, (std::vector<S>{{callback, 7, WM_LBUTTONDOWN},
+                                               {callback, 7, WM_MBUTTONDOWN},
+                                               {callback, 7, WM_RBUTTONDOWN},
+                                               {callback, 7, WM_LBUTTONDBLCLK}}));
+
+    // A handler that deletes the icon; the presses after it find none.
+    window.Messages.clear();
+    window.OnMessage = [&] { Call(NIM_DELETE, 7, Qt::red, "", &window); };
+    FHosts->Icons[0]->Press(WM_LBUTTONDOWN);
+    FHosts->Icons[0]->Press(WM_RBUTTONDOWN);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Messages.size(), 1u);
+    EXPECT_TRUE(FHosts->Icons.empty());
+}
+
+TEST_F(DesktopTrayTest, AWindowThatDiesTakesItsIconsAndTheirPressesWithIt) {
+    MakeTray(XEmbedTray);
+    auto window = std::make_unique<TRecordingWindow>();
+    ASSERT_TRUE(Call(NIM_ADD, 1, Qt::red, "tip", window.get()));
+    ASSERT_TRUE(Call(NIM_ADD, 1, Qt::blue, "other"));
+    ASSERT_EQ(FHosts->Icons.size(), 2u);
+    FHosts->Icons[0]->Press(WM_LBUTTONDOWN);
+    window.reset();
+    ASSERT_EQ(FHosts->Icons.size(), 1u);
+    EXPECT_EQ(FHosts->Icons[0]->Tip, "other");
+    // The press made before the window died reaches nothing (ASan sees any use).
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Shown(1));
+}
+
+TEST_F(DesktopTrayTest, AHostHearsOfAPictureOnlyWhenItChanges) {
+    MakeTray(StatusNotifierHost);
+    ASSERT_TRUE(Call(NIM_ADD, 1, Qt::red, "tip"));
+    ASSERT_EQ(FHosts->Icons.size(), 1u);
+    const TTestHostIcon& icon = *FHosts->Icons[0];
+    EXPECT_EQ(icon.PictureChanges, 1);
+    for (QColor colour : {Qt::red, Qt::red, Qt::blue, Qt::blue, Qt::red})
+        ASSERT_TRUE(Call(NIM_MODIFY, 1, colour, "tip"));
+    EXPECT_EQ(icon.PictureChanges, 3);
+}
+
 TEST_F(DesktopTrayTest, AStatusNotifierWatcherWithoutAHostIsNoArea) {
-    MakeTray({":1.7", false, 0});
+    MakeTray({":1.7", false, false, 0});
     EXPECT_FALSE(FTray->Present());
     EXPECT_FALSE(Call(NIM_ADD, 1, Qt::red, "tip"));
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "text/ansi_string.h"
-#include "ui/shell_api.h"
-#include "ui/tray_hosts.h"
+#include "tray/shell_api.h"
+#include "tray/tray_hosts.h"
 
-#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -18,22 +17,23 @@
 #include <vector>
 
 class QObject;
-class QSystemTrayIcon;
 class TThreadWake;
 
-// The desktop's notification area: one QSystemTrayIcon per (window, ID).
+// The desktop's notification area: one host icon per (window, ID), in a
+// StatusNotifierItem host or an XEmbed tray, whichever is live.
 //
 // Calls may come from any thread. What an icon should show is kept here,
-// copied at the call, under a lock; the GUI thread brings the tray icons in
+// copied at the call, under a lock; the GUI thread brings the host icons in
 // line with it, at once for its own calls and on a wake for the others'.
 // An icon deleted here is gone from that moment: a later wake finds nothing
-// to show for it.
+// to show for it, and so does a press.
 //
-// Qt 6.4 decides once per process, at the first QSystemTrayIcon, whether
-// tray icons speak StatusNotifierItem (D-Bus) or XEmbed, so no tray icon is
-// made before a host of either kind is there; from then on only a host of
-// that kind counts. Nothing else in the program may ask Qt about the tray.
-// When that host comes, goes or is replaced, the tray icons are made anew.
+// The kind of host is chosen when the first icon is shown: a StatusNotifier
+// host when the watcher says one is registered, else the XEmbed tray. The
+// icons stay with that host while it lives; when it goes, they move to the
+// other kind if it is there, or to whichever kind comes first. Hosts are
+// followed by what they announce, never polled, and never waited for on the
+// bus: only the first add waits, in an event loop, for a host to appear.
 //
 // Made, used for its GUI-side work and destroyed on the GUI thread.
 class TDesktopTray : public TNotificationArea {
@@ -46,23 +46,25 @@ public:
     bool Notify(std::uint32_t Message, const NOTIFYICONDATAA& Data) override;
     bool Present() const override;
 
-    // What the tray icon of (Window, ID) shows now; none when there is no
-    // tray icon for it. GUI thread.
+    // What the host icon of (Window, ID) was last given; none when there is
+    // no host icon for it. GUI thread.
     struct TShownIcon {
         QString Tip;
         QImage Picture;
+        TTrayKind Kind;
     };
     std::optional<TShownIcon> Shown(HWND Window, UINT ID) const;
 
-    // How often the hosts are looked at, and the first add's wait for one
-    // (a panel often starts a moment after the programs of a session); the
-    // environment variable VELNOR_TRAY_WAIT_MS sets another wait.
-    static constexpr int LookIntervalMs = 500;
+    // The first add's wait for a host (a panel often starts a moment after
+    // the programs of a session); the environment variable
+    // VELNOR_TRAY_WAIT_MS sets another. While an XEmbed tray is there, a
+    // question to the StatusNotifier watcher is waited for no longer than
+    // WatcherAnswerWaitMs before the XEmbed tray is taken.
     static constexpr int DefaultAddWaitMs = 10000;
+    static constexpr int WatcherAnswerWaitMs = 300;
 
 private:
     using TKey = std::pair<HWND, UINT>;
-    enum class TKind { Unknown, StatusNotifier, XEmbed };
 
     // What an icon should show, as the calls left it. Its picture's pixels
     // belong to it alone (Qt's shared image data counts its users in ways
@@ -86,8 +88,8 @@ private:
         AnsiString Tip;
         UINT CallbackMessage;
     };
-    struct TTrayIcon {
-        QSystemTrayIcon* Icon = nullptr;
+    struct TShown {
+        std::unique_ptr<TTrayHostIcon> Icon;
         QImage Picture;
         QString Tip;
     };
@@ -96,29 +98,28 @@ private:
     bool Add(const TKey& Key, const NOTIFYICONDATAA& Data);
     bool Modify(const TKey& Key, const NOTIFYICONDATAA& Data);
     bool Delete(const TKey& Key);
-    // Brings the tray icon of Key in line: now on the GUI thread, else on a wake.
+    // Brings the host icon of Key in line: now on the GUI thread, else on a wake.
     void Changed(const TKey& Key);
     void SyncChanged();
     void Sync(const TKey& Key);
     void Show(const TKey& Key, const TWanted& Wanted);
-    // One icon object per picture recently shown: an animation shows the
-    // same few pictures again and again, and every new icon object would
-    // leave scaled copies in Qt's pixmap cache.
-    QIcon IconFor(const QImage& Picture);
-    std::vector<std::pair<QImage, QIcon>> FIcons;
     void Drop(const TKey& Key);
-    // Looks at the hosts; makes the tray icons anew when theirs changed.
+    void WindowDied(HWND Window);
+    // Takes in what the hosts announce: moves the icons when their host changed.
     void Refresh();
-    bool PresentIn(const TTrayHosts& Hosts) const;
-    bool SameHost(const TTrayHosts& A, const TTrayHosts& B) const;
+    // The kind the icons go to in Hosts: the one in use while its host
+    // lives, else StatusNotifier before XEmbed; none when neither is there.
+    std::optional<TTrayKind> KindIn(const TTrayHosts& Hosts) const;
+    bool SameHost(const TTrayHosts& A, const TTrayHosts& B, TTrayKind Kind) const;
     void WaitForHost();
-    void Activated(const TKey& Key, int Reason);
+    void Activated(const TKey& Key, UINT Mouse);
     std::vector<TKey> WantedKeys() const;
 
     const std::thread::id FGuiThread;
     std::unique_ptr<TTrayHostSource> FHosts;
     std::unique_ptr<QObject> FContext;
     std::unique_ptr<TThreadWake> FWake;
+    int FDeathWatch = 0;
 
     mutable std::mutex FLock;
     std::map<TKey, TWanted> FWanted; // FLock
@@ -126,9 +127,9 @@ private:
     bool FPresent = false;           // FLock
 
     // GUI thread only.
-    std::map<TKey, TTrayIcon> FShown;
+    std::map<TKey, TShown> FShown;
     TTrayHosts FSeen;
-    TKind FKind = TKind::Unknown;
+    std::optional<TTrayKind> FKind;
     bool FAddWaited = false;
     bool FRefreshing = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/desktop_tray.h"
+#include "tray/desktop_tray.h"
 #include "ui/icon_image.h"
 #include "ui/window_handle.h"
 
@@ -10,13 +10,41 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-// Hosts a test sets; a change is heard at once, as the session bus's
-// name-owner signal makes the desktop's own heard.
+// An icon in a host a test sets up: it keeps what it was last given and
+// counts the changes, and the test presses it.
+struct TTestHostIcon : TTrayHostIcon {
+    TTestHostIcon(TTrayKind AKind, TTrayHosts AHost, std::vector<TTestHostIcon*>& ALive)
+        : Kind(AKind), Host(std::move(AHost)), Live(ALive) {
+        Live.push_back(this);
+    }
+    ~TTestHostIcon() override { std::erase(Live, this); }
+    void SetPicture(const QImage& Value) override {
+        Picture = Value;
+        ++PictureChanges;
+    }
+    void SetTip(const QString& Value) override { Tip = Value; }
+    void Press(UINT Mouse) { OnMouse(Mouse); }
+
+    TTrayKind Kind;
+    TTrayHosts Host;
+    QImage Picture;
+    QString Tip;
+    int PictureChanges = 0;
+    std::vector<TTestHostIcon*>& Live;
+};
+
+// Hosts a test sets; a change is heard at once, as the desktop's own are
+// heard through their announcements.
 class TTestTrayHosts : public TTrayHostSource {
 public:
     explicit TTestTrayHosts(TTrayHosts AHosts) : Hosts(AHosts) {}
     TTrayHosts Look() override { return Hosts; }
+    std::unique_ptr<TTrayHostIcon> MakeIcon(TTrayKind Kind, const TTrayHosts& Host) override {
+        return std::make_unique<TTestHostIcon>(Kind, Host, Icons);
+    }
     void Set(TTrayHosts Value) {
         Hosts = Value;
         if (OnChange)
@@ -24,10 +52,12 @@ public:
     }
 
     TTrayHosts Hosts;
+    // The icons the hosts show now, oldest first.
+    std::vector<TTestHostIcon*> Icons;
 };
 
-inline const TTrayHosts XEmbedTray{{}, false, 0x400008};
-inline const TTrayHosts StatusNotifierHost{":1.7", true, 0};
+inline const TTrayHosts XEmbedTray{{}, false, false, 0x400008};
+inline const TTrayHosts StatusNotifierHost{":1.7", true, false, 0};
 inline const TTrayHosts NoHost{};
 
 // A window that takes messages and does nothing with them.
