@@ -5,7 +5,7 @@
 #include "text/code_page.h"
 #include "ui/application.h"
 #include "ui/messages.h"
-#include "ui/shell_api.h"
+#include "tray/shell_api.h"
 
 namespace {
 

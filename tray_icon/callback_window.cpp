@@ -11,10 +11,17 @@
 #include <string>
 
 // Waits out the double-click time, then ends; its end reports to the
-// callback window on the main thread.
+// callback window on the main thread. The time is read on the main thread,
+// where the desktop's settings live, when the click comes.
 class TSingleClick : public TThread {
+public:
+    explicit TSingleClick(UINT DoubleClickTime) : FWait(DoubleClickTime + 50) {}
+
 protected:
-    void Execute() override { Sleep(GetDoubleClickTime() + 50); }
+    void Execute() override { Sleep(FWait); }
+
+private:
+    const UINT FWait;
 };
 
 namespace {
@@ -138,7 +145,7 @@ void TCallbackWindow::PopupTrayMenu(TTrayIcon* Icon, bool LeftButton, int X, int
 
 void TCallbackWindow::StartSingleClick() {
     // Both are set before the wait runs, so it cannot end without them.
-    auto* click = new TSingleClick;
+    auto* click = new TSingleClick(GetDoubleClickTime());
     click->SetFreeOnTerminate(true);
     click->OnTerminate = [this](TObject* Sender) { SingleClickEnded(Sender); };
     FSingleClicks.push_back(click);

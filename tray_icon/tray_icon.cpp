@@ -103,27 +103,51 @@ void TTrayIcon::FillNotifyData(HICON Picture) {
         FNotifyData->uFlags |= NIF_TIP;
 }
 
+TTrayIcon::TNotifyCall::TNotifyCall(const NOTIFYICONDATAA& Data, const TIcon* Picture)
+    : FData(Data) {
+    FPicture.Assign(Picture);
+    FData.hIcon = FPicture.Handle();
+}
+
+bool TTrayIcon::TNotifyCall::Send(std::uint32_t Message) {
+    return Shell_NotifyIconA(Message, &FData);
+}
+
+std::unique_ptr<TTrayIcon::TNotifyCall> TTrayIcon::NotifyCall(const TIcon* Picture) {
+    FillNotifyData(Picture->Handle());
+    return std::make_unique<TNotifyCall>(*FNotifyData, Picture);
+}
+
 void TTrayIcon::ShellNotify(TTrayAction Action) {
-    std::lock_guard lock(FNotifyLock);
-    FillNotifyData(FAnimating ? FAnimator->FFrameIcon->Handle() : FIcon->Handle());
+    if (Action == taAdd && !FVisible)
+        return;
+    if (Action == taAdd && !CallbackWindow)
+        CallbackWindow = new TCallbackWindow(Owner());
+    std::unique_ptr<TNotifyCall> call;
+    {
+        std::lock_guard lock(FNotifyLock);
+        if (Action == taAdd)
+            FNotifyData->hWnd = CallbackWindow->Handle();
+        call = NotifyCall(FAnimating ? FAnimator->FFrameIcon.get() : FIcon.get());
+        // The animator sends nothing more once a delete is on its way.
+        if (Action == taDelete)
+            FRegistered = false;
+    }
     switch (Action) {
     case taAdd:
-        if (!FVisible)
-            return;
-        if (!CallbackWindow)
-            CallbackWindow = new TCallbackWindow(Owner());
-        FNotifyData->hWnd = CallbackWindow->Handle();
-        if (!Shell_NotifyIconA(NIM_ADD, FNotifyData.get()))
+        if (!call->Send(NIM_ADD))
             throw CannotRegister();
-        FRegistered = true;
+        {
+            std::lock_guard lock(FNotifyLock);
+            FRegistered = true;
+        }
         break;
     case taModify:
-        if (!Shell_NotifyIconA(NIM_MODIFY, FNotifyData.get()))
+        if (!call->Send(NIM_MODIFY))
             throw CannotRegister();
         break;
     case taDelete:
-        Shell_NotifyIconA(NIM_DELETE, FNotifyData.get());
-        FRegistered = false;
+        call->Send(NIM_DELETE);
         break;
     }
 }

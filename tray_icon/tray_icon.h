@@ -1,9 +1,10 @@
 #pragma once
 
 #include "text/ansi_string.h"
+#include "tray/shell_api.h"
 #include "ui/component.h"
+#include "ui/icons.h"
 #include "ui/mouse_events.h"
-#include "ui/shell_api.h"
 
 #include <atomic>
 #include <memory>
@@ -77,17 +78,31 @@ private:
     friend class TCallbackWindow;
     friend class TTrayIconAnimate;
 
+    // One call to the notification area: the record as filled under
+    // FNotifyLock, and the picture it names, held until the call is done.
+    class TNotifyCall {
+    public:
+        TNotifyCall(const NOTIFYICONDATAA& Data, const TIcon* Picture);
+        bool Send(std::uint32_t Message);
+
+    private:
+        NOTIFYICONDATAA FData;
+        TIcon FPicture;
+    };
+
     void ShellNotify(TTrayAction Action);
     void IconChanged(TObject* Sender);
     // The record's changing fields, as every call sends them; under FNotifyLock.
     void FillNotifyData(HICON Picture);
+    // The record filled for Picture, to send once the lock is released; under FNotifyLock.
+    std::unique_ptr<TNotifyCall> NotifyCall(const TIcon* Picture);
 
-    // Keeps one fill of the record and its call apart from the animator's,
-    // and guards what the animator reads while the main thread may change
-    // it: FTipHelp, FRegistered and the animator's frame icon. Recursive: the
-    // area may handle events during a call (the first add waits for a tray
+    // Keeps one fill of the record apart from the animator's, and guards
+    // what the animator reads while the main thread may change it: FTipHelp,
+    // FRegistered and the animator's frame icon. No call to the area is made
+    // under it: a call may handle events (the first add waits for a tray
     // host), and a handler may change this icon.
-    std::recursive_mutex FNotifyLock;
+    std::mutex FNotifyLock;
 
     bool FAnimating = false;
     TImageList* FAnimateIcons = nullptr;

@@ -21,14 +21,15 @@ void TTrayIconAnimate::Execute() {
         int count = FImages->Count();
         if (FFrameIndex > count - 1)
             FFrameIndex = 0;
+        std::unique_ptr<TTrayIcon::TNotifyCall> call;
         {
             std::lock_guard lock(FTrayIcon->FNotifyLock);
             FImages->GetIcon(FFrameIndex, FFrameIcon.get());
-            if (FTrayIcon->FRegistered) {
-                FTrayIcon->FillNotifyData(FFrameIcon->Handle());
-                Shell_NotifyIconA(NIM_MODIFY, FTrayIcon->FNotifyData.get());
-            }
+            if (FTrayIcon->FRegistered)
+                call = FTrayIcon->NotifyCall(FFrameIcon.get());
         }
+        if (call)
+            call->Send(NIM_MODIFY);
         if (FFrameIndex < count - 1)
             ++FFrameIndex;
         else

@@ -4,6 +4,7 @@
 #include "text/code_page.h"
 #include "tray/desktop_tray.h"
 #include "tray/tray_hosts.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QThread>
@@ -31,6 +32,13 @@ struct TAreaState {
 TAreaState& State() {
     static TAreaState state;
     return state;
+}
+
+// The program's windows leave the screen only while the area can bring them
+// back: a live host shows the program's icon.
+void GuardMinimizing() {
+    if (Application)
+        Application->CanMinimize = [] { return NotificationAreaPresent(); };
 }
 
 // The areas this thread is inside a call to (a call can run an event loop,
@@ -73,6 +81,7 @@ public:
             state.Area = std::make_unique<TDesktopTray>(MakeDesktopTrayHosts());
             state.Desktop = state.Area.get();
             qAddPostRoutine(EndDesktopArea);
+            GuardMinimizing();
         }
         FArea = state.Area.get();
         if (FArea) {
@@ -118,6 +127,8 @@ std::unique_ptr<TNotificationArea> SetNotificationArea(std::unique_ptr<TNotifica
     std::unique_ptr<TNotificationArea> previous = std::move(state.Area);
     state.Area = std::move(Area);
     state.Desktop = nullptr;
+    if (OnGuiThread())
+        GuardMinimizing();
     return WaitUntilIdle(lock, std::move(previous));
 }
 

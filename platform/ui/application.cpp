@@ -118,6 +118,10 @@ bool TApplication::Minimized() const {
 void TApplication::Minimize() {
     if (FWindow->Minimized())
         return;
+    if (CanMinimize && !CanMinimize()) {
+        FWindow->KeepOnScreen();
+        return;
+    }
     NormalizeTopMosts();
     FWindow->Minimize();
     if (OnMinimize)

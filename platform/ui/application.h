@@ -59,8 +59,13 @@ public:
     HWND Handle() const;
     bool Minimized() const;
     // Takes the program's windows off the screen, then runs OnMinimize; the
-    // windows' own minimize commands come here too.
+    // windows' own minimize commands come here too. While CanMinimize says
+    // no, the windows stay on the screen (a window the window manager
+    // iconified comes back) and nothing else happens.
     void Minimize();
+    // Whether minimized windows would have a way back now; set by the
+    // notification area, which brings them back. Unset, they always may.
+    std::function<bool()> CanMinimize;
     // The restore command of the application's own window: the windows come
     // back, stay-on-top windows rise again, then OnRestore runs.
     void Restore();

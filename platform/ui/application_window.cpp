@@ -37,18 +37,26 @@ void TApplicationWindow::Restore() {
     if (!FMinimized)
         return;
     FMinimized = false;
-    for (const QPointer<QWidget>& widget : FWithdrawn) {
-        if (!widget)
-            continue;
-        bool withoutActivating = widget->testAttribute(Qt::WA_ShowWithoutActivating);
-        widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        // A window the window manager iconified comes back in the normal state.
-        if (widget->isMinimized())
-            widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
-        widget->show();
-        widget->setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
-    }
+    for (const QPointer<QWidget>& widget : FWithdrawn)
+        if (widget)
+            ShowWithoutActivating(widget);
     FWithdrawn.clear();
+}
+
+void TApplicationWindow::KeepOnScreen() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (IsProgramWindow(widget) && widget->isVisible() && widget->isMinimized())
+            ShowWithoutActivating(widget);
+}
+
+void TApplicationWindow::ShowWithoutActivating(QWidget* Widget) {
+    bool withoutActivating = Widget->testAttribute(Qt::WA_ShowWithoutActivating);
+    Widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // A window the window manager iconified comes back in the normal state.
+    if (Widget->isMinimized())
+        Widget->setWindowState(Widget->windowState() & ~Qt::WindowMinimized);
+    Widget->show();
+    Widget->setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
 }
 
 void TApplicationWindow::WndProc(TMessage& Message) {

@@ -29,6 +29,8 @@ public:
     void Minimize();
     // Maps the withdrawn windows back and leaves the minimized state.
     void Restore();
+    // Brings back, not activated, the windows the window manager iconified.
+    void KeepOnScreen();
 
     void WndProc(TMessage& Message) override;
     QWidget* Window() const override { return nullptr; }
@@ -40,6 +42,8 @@ public:
     std::function<void()> OnMinimizeCommand;
 
 private:
+    static void ShowWithoutActivating(QWidget* Widget);
+
     bool FVisible = false;
     bool FMinimized = false;
     std::vector<QPointer<QWidget>> FWithdrawn;
