@@ -11,8 +11,12 @@ through introspection, so they are published in the introspection data here
 before anything is asked of the item.
 
 Driven through stdin, one command a line, one JSON line on stdout in reply:
-    state                         -> {"items": {item: {...}}}
+    state                         -> {"items": {item: {...}}, "host_asked": n}
+                                     (n: how often IsStatusNotifierHostRegistered was read)
     activate|secondary|context ITEM X Y -> {"ok": true} once the item answered
+    host on|off                   -> {"ok": true}: the watcher says a host is
+                                     there, or not, and sends the host signal
+Started with --no-host, the watcher first says there is none.
 The first line written is {"ready": true}, once the watcher name is owned.
 Run by the system interpreter (/usr/bin/python3), which has dbus and gi."""
 
@@ -48,6 +52,7 @@ INTROSPECTION = """<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Intro
     <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
     <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
     <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
   </interface>
   <interface name="org.freedesktop.DBus.Properties">
     <method name="Get">
@@ -155,11 +160,15 @@ class Watcher(dbus.service.Object):
         self.bus = bus
         self.items = {}
         self.name_watches = {}
+        # Whether the watcher says a host shows the items; "host off" plays
+        # a watcher whose panel has gone (or never came).
+        self.has_host = "--no-host" not in sys.argv
+        self.host_asked = 0
 
     def properties(self):
         return {
             "RegisteredStatusNotifierItems": dbus.Array(list(self.items), signature="s"),
-            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+            "IsStatusNotifierHostRegistered": dbus.Boolean(self.has_host),
             "ProtocolVersion": dbus.Int32(0),
         }
 
@@ -169,6 +178,8 @@ class Watcher(dbus.service.Object):
 
     @dbus.service.method(PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
+        if name == "IsStatusNotifierHostRegistered":
+            self.host_asked += 1
         values = self.properties()
         if interface != WATCHER_IFACE or name not in values:
             raise dbus.exceptions.DBusException(f"no property {interface}.{name}",
@@ -209,6 +220,14 @@ class Watcher(dbus.service.Object):
     def StatusNotifierItemUnregistered(self, service):
         pass
 
+    @dbus.service.signal(WATCHER_IFACE, signature="")
+    def StatusNotifierHostRegistered(self):
+        pass
+
+    @dbus.service.signal(WATCHER_IFACE, signature="")
+    def StatusNotifierHostUnregistered(self):
+        pass
+
     def announce(self, key):
         if key in self.items:
             self.StatusNotifierItemRegistered(key)
@@ -229,8 +248,16 @@ class Watcher(dbus.service.Object):
         words = line.split()
         if not words:
             return
-        if words[0] == "state":
-            reply({"items": {key: item.state() for key, item in self.items.items()}})
+        if words[:1] == ["host"] and len(words) == 2 and words[1] in ("on", "off"):
+            self.has_host = words[1] == "on"
+            if self.has_host:
+                self.StatusNotifierHostRegistered()
+            else:
+                self.StatusNotifierHostUnregistered()
+            reply({"ok": True})
+        elif words[0] == "state":
+            reply({"items": {key: item.state() for key, item in self.items.items()},
+                   "host_asked": self.host_asked})
         elif words[0] in CALLS and len(words) == 4:
             item = self.items.get(words[1])
             if item is None:

@@ -15,9 +15,11 @@ TIMEOUT = 20.0
 
 
 class StatusNotifierHost:
-    def __init__(self, session):
+    def __init__(self, session, host=True):
+        """host=False: a watcher whose host has not come (yet)."""
+        argv = [SYSTEM_PYTHON, os.path.join(HERE, "sni_host.py")] + ([] if host else ["--no-host"])
         self.process = session.start_process(
-            "sni_host", [SYSTEM_PYTHON, os.path.join(HERE, "sni_host.py")], session.env(),
+            "sni_host", argv, session.env(),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.pipe = LinePipe(self.process, "sni_host")
         self.pipe.wait_line(lambda line: line.startswith("{"), TIMEOUT, "its first line")
@@ -51,6 +53,11 @@ class StatusNotifierHost:
 
     def wait_no_items(self, timeout=TIMEOUT):
         wait_until(lambda: self.items() == {}, timeout, "no item registered", interval=0.1)
+
+    def set_host(self, present):
+        answer = self.request("host on" if present else "host off")
+        if answer != {"ok": True}:
+            raise AssertionError(f"host {present}: {answer}")
 
     def press(self, kind, item):
         """kind: "activate", "secondary" or "context"; returns once the item answered."""

@@ -161,6 +161,72 @@ class XEmbedTrayTest(XEmbedTrayTestCase):
         self.wait_tray_icon(app)
 
 
+class HostChangeTest(XEmbedTrayTestCase):
+    """tint2's XEmbed tray and the stand-in StatusNotifierItem host on one desktop."""
+
+    def start_host(self, **options):
+        host = StatusNotifierHost(self.session, **options)
+        self.addCleanup(host.stop)
+        return host
+
+    def restart_tray_after(self):
+        self.addCleanup(lambda: self.session.tint2 or self.session.start_tray())
+
+    def assert_tray_press_brings_back(self, app, icon, text):
+        place = self.minimize_and_type_first(app, text=text)
+        self.press_icon(icon, LEFT)
+        self.assert_back_in_place_active_with_texts(app, place, text=text)
+        self.keys("ctrl+a", "BackSpace")
+
+    def test_the_icon_moves_between_the_two_kinds_of_host_in_both_directions(self):
+        host = self.start_host()
+        app = self.start_velnor()
+        item, _ = host.wait_item(lambda item: item["pixmaps"], "velnor's item in the D-Bus host")
+        self.assertIsNone(self.tray_icon(app), "one icon, in the host it prefers")
+
+        host.set_host(False)
+        icon = self.wait_tray_icon(app)
+        host.wait_no_items()
+        self.assert_tray_press_brings_back(app, icon, "xembed")
+
+        # A D-Bus host coming back moves nothing: the icon stays where it answers.
+        host.set_host(True)
+        self.assert_tray_press_brings_back(app, icon, "stays")
+        self.assertEqual(host.items(), {})
+
+        self.restart_tray_after()
+        self.session.stop_tray()
+        item, _ = host.wait_item(lambda item: item["pixmaps"], "velnor's item back over D-Bus")
+        place = self.minimize_and_type_first(app, text="dbus")
+        host.press("activate", item)
+        self.assert_back_in_place_active_with_texts(app, place, text="dbus")
+
+    def test_with_no_host_left_minimizing_leaves_the_window_on_the_screen(self):
+        app = self.start_velnor()
+        self.wait_tray_icon(app)
+        self.restart_tray_after()
+        self.session.stop_tray()
+        # Ctrl+Q first, then typing and a conversion: once the result is on the
+        # clipboard, the minimize was handled, and the window must still be there.
+        self.keys("ctrl+q")
+        self.type("kept")
+        self.keys("Return")
+        self.assertEqual(self.copy_result_line(), "kept")
+        self.assertTrue(x_window.is_viewable(self.session, app.window))
+
+        # The window manager's minimize: the window comes straight back.
+        self.session.run(["xdotool", "windowminimize", "--sync", str(app.window)])
+        wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in x_window.atoms(
+            self.session, app.window, "_NET_WM_STATE") and x_window.is_viewable(
+            self.session, app.window), SETTLE_TIMEOUT, "velnor's window back on the screen")
+
+        # With a tray again, Ctrl+Q takes the window into it.
+        self.session.start_tray()
+        icon = self.wait_tray_icon(app)
+        self.keys("ctrl+a", "BackSpace")
+        self.assert_tray_press_brings_back(app, icon, "again")
+
+
 class LateOrNoTrayTest(XEmbedTrayTestCase):
     with_tray = False
 
@@ -185,8 +251,8 @@ class LateOrNoTrayTest(XEmbedTrayTestCase):
 class StatusNotifierTest(TrayPresenceTestCase):
     with_tray = False
 
-    def start_host(self):
-        host = StatusNotifierHost(self.session)
+    def start_host(self, **options):
+        host = StatusNotifierHost(self.session, **options)
         self.addCleanup(host.stop)
         return host
 
@@ -197,6 +263,19 @@ class StatusNotifierTest(TrayPresenceTestCase):
                        "velnor's item with the tip Velnor")
         host.wait_item(lambda item: item["new_icon"] >= 3, "three new pictures announced",
                        timeout=10.0)
+
+    def test_a_watcher_without_a_host_is_no_tray_until_a_host_registers(self):
+        # A desktop's background service may own the watcher's name with no
+        # panel running: velnor waits for a host, as it waits for a tray.
+        host = self.start_host(host=False)
+        app = self.start_app(self.binary, (), VELNOR_TRAY_WAIT_MS="30000")
+        wait_until(lambda: host.request("state")["host_asked"] > 0, SETTLE_TIMEOUT,
+                   "velnor to ask the watcher for a host")
+        self.assertEqual(host.items(), {})
+        self.assertEqual(x_window.search_windows(self.session, pid=app.pid, name="^Velnor$"), [])
+        host.set_host(True)
+        app.wait_window(name="^Velnor$", classname="^velnor$", window_type="NORMAL")
+        host.wait_item(lambda item: item["pixmaps"], "velnor's item once the host came")
 
     def test_each_activation_brings_the_window_back_from_the_tray(self):
         host = self.start_host()
