@@ -32,9 +32,12 @@ protected:
         QWidget::showEvent(Event);
     }
 
+    // However it comes (close button, keys, window menu, another program's
+    // request), a close is the user's command: a disabled form takes none.
     void closeEvent(QCloseEvent* Event) override {
         Event->ignore();
-        Dispatch([this] { FOwner->Close(); });
+        if (isEnabled())
+            Dispatch([this] { FOwner->Close(); });
     }
 
     void resizeEvent(QResizeEvent* Event) override {

@@ -3,6 +3,9 @@
 import re
 from dataclasses import dataclass
 
+from Xlib import X, display
+from Xlib.protocol import event
+
 from polling import wait_until
 
 # Pause between typed characters: real typing speed, so that no key event is
@@ -267,3 +270,18 @@ def close_through_frame(session, wid, way):
         press_keys(session, "alt+F4")
     else:
         raise ValueError(f"unknown way of closing: {way}")
+
+
+def request_close(session, wid):
+    """Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a
+    pager or task bar does."""
+    connection = display.Display(session.display)
+    try:
+        root = connection.screen().root
+        message = event.ClientMessage(window=wid, client_type=connection.intern_atom(
+            "_NET_CLOSE_WINDOW"), data=(32, [0, 2, 0, 0, 0]))
+        root.send_event(message, event_mask=X.SubstructureRedirectMask |
+                        X.SubstructureNotifyMask)
+        connection.sync()
+    finally:
+        connection.close()
