@@ -31,7 +31,9 @@ std::string DisplayProblem();
 // mapped one is changed by asking the window manager.
 void SetWindowStates(QWidget* Window, unsigned States, bool On);
 
-// The window's frame sizes as far as the window manager has told them, none
+// The window's frame sizes as far as the window manager has told them, in the
+// scaled pixels Qt places the window in (the manager's device pixels divided
+// by the screen's device-pixel ratio), none
 // before it has. The first call for an unmapped window asks the manager for
 // them and returns at once: the answer comes later, if at all.
 std::optional<QMargins> FrameExtents(QWidget* Window);
