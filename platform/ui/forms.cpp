@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -29,7 +30,28 @@ protected:
         // The window manager forgets a window's states whenever it is
         // withdrawn; they go back on before every map.
         Dispatch([this] { FOwner->ApplyWindowStates(); });
+        if (!FWatchingExposure) {
+            FWatchingExposure = true;
+            windowHandle()->installEventFilter(this);
+        }
+        FOwner->FMapping = true;
         QWidget::showEvent(Event);
+    }
+
+    void moveEvent(QMoveEvent* Event) override {
+        QWidget::moveEvent(Event);
+        if (isVisible() && !FOwner->FMapping)
+            FOwner->KeepPlace();
+    }
+
+    // Once the window manager has framed and shown the window, it is where
+    // the manager put it; the form's own place is given back to it.
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Expose && windowHandle()->isExposed() && FOwner->FMapping) {
+            FOwner->FMapping = false;
+            Dispatch([this] { FOwner->Mapped(); });
+        }
+        return QWidget::eventFilter(Watched, Event);
     }
 
     // However it comes (close button, keys, window menu, another program's
@@ -48,6 +70,7 @@ protected:
 
 private:
     TForm* FOwner;
+    bool FWatchingExposure = false;
 };
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
@@ -138,6 +161,14 @@ QMargins Frame(QWidget* Window) {
     return KnownFrame(Window).value_or(QMargins());
 }
 
+// Where the outer frame is now, once the window manager has told the frame.
+std::optional<QPoint> OuterPlace(QWidget* Window) {
+    std::optional<QMargins> frame = KnownFrame(Window);
+    if (!frame)
+        return std::nullopt;
+    return Window->geometry().topLeft() - QPoint(frame->left(), frame->top());
+}
+
 } // namespace
 
 int TForm::Left() const {
@@ -168,6 +199,31 @@ void TForm::Place(const std::function<void(QRect&)>& Move) {
     QRect client = outer.marginsRemoved(frame.value_or(QMargins()));
     Widget()->setGeometry(client);
     FPlacedBeforeFrame = frame ? nullptr : std::make_unique<QRect>(client);
+    if (frame)
+        FPlace = std::make_unique<QPoint>(outer.topLeft());
+}
+
+void TForm::KeepPlace() {
+    if (std::optional<QPoint> place = OuterPlace(Widget()))
+        FPlace = std::make_unique<QPoint>(*place);
+}
+
+// Window managers do not all put a window back where it was when they map
+// it again, nor even where it asked to be the first time (some count the
+// place as the frame's, some move it by the frame): the frame goes back to
+// the form's own place.
+void TForm::Mapped() {
+    std::optional<QMargins> frame = KnownFrame(Widget());
+    if (!FPlace || !frame)
+        return;
+    const QPoint wanted = *FPlace + QPoint(frame->left(), frame->top());
+    if (!X11Desktop::Available()) {
+        Widget()->setGeometry(QRect(wanted, Widget()->size()));
+        return;
+    }
+    // Asked of the server: Qt may not have heard yet where the manager put it.
+    if (std::optional<QPoint> now = X11Desktop::WindowPosition(Widget()); now && *now != wanted)
+        X11Desktop::MoveWindow(Widget(), wanted);
 }
 
 // Placed before the window manager told its frame, the window was placed as
@@ -186,6 +242,7 @@ void TForm::FrameKnown() {
     client.translate(client.center().x() > screen.x() ? -frame.right() : frame.left(),
                      client.center().y() > screen.y() ? -frame.bottom() : frame.top());
     Widget()->setGeometry(client);
+    FPlace = std::make_unique<QPoint>(client.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void TForm::SetWidth(int Value) {
