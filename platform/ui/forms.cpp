@@ -54,6 +54,17 @@ protected:
         return QWidget::eventFilter(Watched, Event);
     }
 
+    // Some window managers offer to maximize every window that can be
+    // resized, whatever it asks for; a form without a maximize button stays
+    // as it is.
+    void changeEvent(QEvent* Event) override {
+        QWidget::changeEvent(Event);
+        if (Event->type() == QEvent::WindowStateChange && isMaximized() && !FOwner->FMaximizeButton)
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
+                Qt::QueuedConnection);
+    }
+
     // However it comes (close button, keys, window menu, another program's
     // request), a close is the user's command: a disabled form takes none.
     void closeEvent(QCloseEvent* Event) override {
