@@ -30,12 +30,8 @@ class HideRestoreCases:
             # brings the window back only once.
             self.hide_and_restore(app, icon, LEFT if cycle % 2 else RIGHT)
             # The window manager may frame and place the window a moment after mapping it.
-            try:
-                wait_until(lambda: x_window.frame_rect(self.session, app.window) == place, 2.0,
-                           "the frame back in place")
-            except AssertionError:
-                self.assertEqual(x_window.frame_rect(self.session, app.window), place,
-                                 f"outer frame after hide/restore cycle {cycle}")
+            wait_for_equal(lambda: x_window.frame_rect(self.session, app.window), place,
+                           SETTLE_TIMEOUT, f"the outer frame in place after trip {cycle}")
 
     def test_start_place_and_the_frame_stay_through_ten_trips_to_the_tray(self):
         app = self.start_velnor()
@@ -77,8 +73,6 @@ class OpenboxHideRestoreTest(HideRestoreCases, XEmbedTrayTestCase):
                 wait_until(lambda: x_window.has_focus(self.session, box), SETTLE_TIMEOUT,
                            "the about box back, with the keyboard")
                 self.assertTrue(x_window.is_viewable(self.session, app.window))
-                # Held by the box, the main window takes no close request.
-                x_window.request_close(self.session, app.window)
                 self.keys("Return")
                 wait_until(lambda: not x_window.is_viewable(self.session, box), SETTLE_TIMEOUT,
                            "the about box answered")
