@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -30,9 +31,9 @@ protected:
         // The window manager forgets a window's states whenever it is
         // withdrawn; they go back on before every map.
         Dispatch([this] { FOwner->ApplyWindowStates(); });
-        if (!FWatchingExposure) {
-            FWatchingExposure = true;
-            windowHandle()->installEventFilter(this);
+        if (FWatched != windowHandle()) {
+            FWatched = windowHandle();
+            FWatched->installEventFilter(this);
         }
         FOwner->FMapping = true;
         QWidget::showEvent(Event);
@@ -81,7 +82,8 @@ protected:
 
 private:
     TForm* FOwner;
-    bool FWatchingExposure = false;
+    // The native window whose exposure is watched; a new one is watched anew.
+    QPointer<QWindow> FWatched;
 };
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
