@@ -13,6 +13,7 @@
 #include "x11/x11_desktop.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
@@ -188,7 +189,12 @@ int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, 
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // Not exec(): it ends when the box is hidden, and minimizing the program
+    // hides it for a while. The box lasts until it is answered or closed.
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
 
     // Give the window that was active its keyboard focus back.
     if (focus) {

@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -29,12 +31,47 @@ protected:
         // The window manager forgets a window's states whenever it is
         // withdrawn; they go back on before every map.
         Dispatch([this] { FOwner->ApplyWindowStates(); });
+        if (FWatched != windowHandle()) {
+            FWatched = windowHandle();
+            FWatched->installEventFilter(this);
+        }
+        FOwner->FMapping = true;
         QWidget::showEvent(Event);
     }
 
+    void moveEvent(QMoveEvent* Event) override {
+        QWidget::moveEvent(Event);
+        if (isVisible() && !FOwner->FMapping)
+            FOwner->KeepPlace();
+    }
+
+    // Once the window manager has framed and shown the window, it is where
+    // the manager put it; the form's own place is given back to it.
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Expose && windowHandle()->isExposed() && FOwner->FMapping) {
+            FOwner->FMapping = false;
+            Dispatch([this] { FOwner->Mapped(); });
+        }
+        return QWidget::eventFilter(Watched, Event);
+    }
+
+    // Some window managers offer to maximize every window that can be
+    // resized, whatever it asks for; a form without a maximize button stays
+    // as it is.
+    void changeEvent(QEvent* Event) override {
+        QWidget::changeEvent(Event);
+        if (Event->type() == QEvent::WindowStateChange && isMaximized() && !FOwner->FMaximizeButton)
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
+                Qt::QueuedConnection);
+    }
+
+    // However it comes (close button, keys, window menu, another program's
+    // request), a close is the user's command: a disabled form takes none.
     void closeEvent(QCloseEvent* Event) override {
         Event->ignore();
-        Dispatch([this] { FOwner->Close(); });
+        if (isEnabled())
+            Dispatch([this] { FOwner->Close(); });
     }
 
     void resizeEvent(QResizeEvent* Event) override {
@@ -45,6 +82,8 @@ protected:
 
 private:
     TForm* FOwner;
+    // The native window whose exposure is watched; a new one is watched anew.
+    QPointer<QWindow> FWatched;
 };
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
@@ -135,6 +174,14 @@ QMargins Frame(QWidget* Window) {
     return KnownFrame(Window).value_or(QMargins());
 }
 
+// Where the outer frame is now, once the window manager has told the frame.
+std::optional<QPoint> OuterPlace(QWidget* Window) {
+    std::optional<QMargins> frame = KnownFrame(Window);
+    if (!frame)
+        return std::nullopt;
+    return Window->geometry().topLeft() - QPoint(frame->left(), frame->top());
+}
+
 } // namespace
 
 int TForm::Left() const {
@@ -165,6 +212,31 @@ void TForm::Place(const std::function<void(QRect&)>& Move) {
     QRect client = outer.marginsRemoved(frame.value_or(QMargins()));
     Widget()->setGeometry(client);
     FPlacedBeforeFrame = frame ? nullptr : std::make_unique<QRect>(client);
+    if (frame)
+        FPlace = std::make_unique<QPoint>(outer.topLeft());
+}
+
+void TForm::KeepPlace() {
+    if (std::optional<QPoint> place = OuterPlace(Widget()))
+        FPlace = std::make_unique<QPoint>(*place);
+}
+
+// Window managers do not all put a window back where it was when they map
+// it again, nor even where it asked to be the first time (some count the
+// place as the frame's, some move it by the frame): the frame goes back to
+// the form's own place.
+void TForm::Mapped() {
+    std::optional<QMargins> frame = KnownFrame(Widget());
+    if (!FPlace || !frame)
+        return;
+    const QPoint wanted = *FPlace + QPoint(frame->left(), frame->top());
+    if (!X11Desktop::Available()) {
+        Widget()->setGeometry(QRect(wanted, Widget()->size()));
+        return;
+    }
+    // Asked of the server: Qt may not have heard yet where the manager put it.
+    if (std::optional<QPoint> now = X11Desktop::WindowPosition(Widget()); now && *now != wanted)
+        X11Desktop::MoveWindow(Widget(), wanted);
 }
 
 // Placed before the window manager told its frame, the window was placed as
@@ -183,6 +255,7 @@ void TForm::FrameKnown() {
     client.translate(client.center().x() > screen.x() ? -frame.right() : frame.left(),
                      client.center().y() > screen.y() ? -frame.bottom() : frame.top());
     Widget()->setGeometry(client);
+    FPlace = std::make_unique<QPoint>(client.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void TForm::SetWidth(int Value) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class QPoint;
 class QRect;
 class TButton;
 class TFormWidget;
@@ -99,6 +100,8 @@ protected:
 private:
     friend class TFormWidget;
     void Place(const std::function<void(QRect&)>& Move);
+    void KeepPlace();
+    void Mapped();
     void FrameKnown();
     void ApplyTabOrder();
     void ApplyWindowStates();
@@ -117,5 +120,10 @@ private:
     // Where the window was put while its frame was not known yet; null when
     // it was placed knowing its frame.
     std::unique_ptr<QRect> FPlacedBeforeFrame;
+    // The outer frame's place, given by the program or by the user's last
+    // move; the window is put back there whenever it is mapped.
+    std::unique_ptr<QPoint> FPlace;
+    // From showing the window until it is exposed: the window manager places it.
+    bool FMapping = false;
     bool FFrameRequested = false;
 };

@@ -52,6 +52,9 @@ bool SetForegroundWindow(HWND Handle) {
     QWidget* window = Handle ? Handle->Window() : nullptr;
     if (!window)
         return false;
+    // A window a message box holds takes no keys: the box is brought up instead.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+        window = modal;
     if (window->windowHandle() && !window->windowHandle()->isExposed() && window->isVisible())
         new TActivateWhenExposed(window);
     else

@@ -124,7 +124,16 @@ std::optional<QMargins> FrameExtents(QWidget* Window) {
     xcb_connection_t* c = Connection();
     if (!c)
         return std::nullopt;
-    return TFrameExtentsWatch::Instance().Extents(c, static_cast<xcb_window_t>(Window->winId()));
+    std::optional<QMargins> extents =
+        TFrameExtentsWatch::Instance().Extents(c, static_cast<xcb_window_t>(Window->winId()));
+    // The window manager counts device pixels; Qt places windows in pixels
+    // scaled by the screen's ratio.
+    const qreal ratio = Window->devicePixelRatioF();
+    if (!extents || ratio == 1.0)
+        return extents;
+    auto scaled = [ratio](int Value) { return qRound(Value / ratio); };
+    return QMargins(scaled(extents->left()), scaled(extents->top()), scaled(extents->right()),
+                    scaled(extents->bottom()));
 }
 
 void RequestFrameExtents(QWidget* Window) {

@@ -105,6 +105,34 @@ bool StartMove(QWidget* Window) {
     return true;
 }
 
+std::optional<QPoint> WindowPosition(QWidget* Window) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return std::nullopt;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(
+            c,
+            xcb_translate_coordinates(c, static_cast<xcb_window_t>(Window->winId()), Root(c), 0, 0),
+            nullptr),
+        &std::free);
+    if (!reply)
+        return std::nullopt;
+    const qreal ratio = Window->devicePixelRatioF();
+    return QPoint(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+}
+
+void MoveWindow(QWidget* Window, QPoint Position) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const qreal ratio = Window->devicePixelRatioF();
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(qRound(Position.x() * ratio)),
+                                    static_cast<std::uint32_t>(qRound(Position.y() * ratio))};
+    xcb_configure_window(c, static_cast<xcb_window_t>(Window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
+}
+
 std::uint32_t SelectionOwner(const char* Selection) {
     xcb_connection_t* c = Connection();
     if (!c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +32,9 @@ std::string DisplayProblem();
 // mapped one is changed by asking the window manager.
 void SetWindowStates(QWidget* Window, unsigned States, bool On);
 
-// The window's frame sizes as far as the window manager has told them, none
+// The window's frame sizes as far as the window manager has told them, in the
+// scaled pixels Qt places the window in (the manager's device pixels divided
+// by the screen's device-pixel ratio), none
 // before it has. The first call for an unmapped window asks the manager for
 // them and returns at once: the answer comes later, if at all.
 std::optional<QMargins> FrameExtents(QWidget* Window);
@@ -52,6 +55,14 @@ void Activate(QWidget* Window);
 // pointer is now until the left button comes up, as a drag on its title bar
 // would. False when the manager offers no such move or the left button is up.
 bool StartMove(QWidget* Window);
+
+// Where the window's top-left corner is on the screen now, as the X server
+// has it, in scaled pixels. One round trip.
+std::optional<QPoint> WindowPosition(QWidget* Window);
+
+// Asks for the window's top-left corner to go to Position (scaled pixels),
+// by the X server's own reckoning of where the window is, not Qt's.
+void MoveWindow(QWidget* Window, QPoint Position);
 
 // The window owning a selection ("CLIPBOARD"), 0 when there is none. One round trip.
 std::uint32_t SelectionOwner(const char* Selection);

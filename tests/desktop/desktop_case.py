@@ -24,10 +24,13 @@ class DesktopTestCase(unittest.TestCase):
     with_tray = True
     # Which window manager runs (XSession.WINDOW_MANAGERS), None for none.
     window_manager = "openbox"
+    # The screen's width and height in pixels.
+    screen_size = (1280, 800)
 
     @classmethod
     def setUpClass(cls):
-        session = XSession(tray=cls.with_tray, window_manager=cls.window_manager)
+        session = XSession(*cls.screen_size, tray=cls.with_tray,
+                           window_manager=cls.window_manager)
         session.start()
         cls.session = session
         cls.addClassCleanup(session.stop)

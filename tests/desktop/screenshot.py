@@ -32,9 +32,9 @@ def xwd_to_png(dump):
     ncolors, width, height = fields[19], fields[20], fields[21]
     if bits_per_pixel not in (24, 32):
         raise ValueError(f"unsupported xwd dump: {bits_per_pixel} bits a pixel")
-    # xwd may report a depth-24 image as 24 bits a pixel although each pixel
-    # takes 4 bytes in the dump; the line length tells.
-    stride = 4 if bytes_per_line >= width * 4 else 3
+    # Pixels take the bytes their bits a pixel say; a line may be padded
+    # beyond them (a dump of 24 bits a pixel can have lines of 4 bytes a pixel).
+    stride = bits_per_pixel // 8
     offsets = [_channel_offset(mask, byte_order == 1) for mask in (red_mask, green_mask, blue_mask)]
     pixels = dump[header_size + ncolors * 12:]
     rows = bytearray()

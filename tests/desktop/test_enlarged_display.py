@@ -183,6 +183,28 @@ class EnlargedDisplayTest(XEmbedTrayTestCase):
         self.keys("Return")
         self.wait_band_closed(app, band)
 
+    def test_closing_the_main_window_through_its_frame_while_the_band_is_open_does_nothing(self):
+        app = self.start_with_source_line()
+        self.keys("shift+F1")
+        band = self.wait_band(app)
+        expected = self.expected_band_at(app)
+        self.wait_band_at(band, expected, "the band at the main window's top")
+        # Off the main window's title bar, so that its close button can be clicked.
+        self.drag(band, BACKGROUND, (0, -300))
+        self.wait_band_at(band, x_window.Rect(0, expected.y - 300, expected.width, BAND_HEIGHT),
+                          "the band dragged above the main window")
+        x_window.close_through_frame(self.session, app.window, "close button")
+        x_window.request_close(self.session, app.window)
+        # The band takes the keyboard back after the click; then Enter closes
+        # it, and Ctrl+C copies the result line: every close was handled by then.
+        wait_until(lambda: x_window.has_focus(self.session, band), SETTLE_TIMEOUT,
+                   "the band to keep the keyboard")
+        self.keys("Return")
+        self.wait_band_closed(app, band)
+        self.assertEqual(self.copy_result_line(), "")
+        self.assertTrue(app.running(), "a close of the disabled main window ended velnor")
+        self.assertTrue(x_window.is_viewable(self.session, app.window))
+
     def test_a_press_on_the_tray_icon_leaves_the_band_open_and_the_main_window_inert(self):
         app = self.start_with_source_line()
         icon = self.wait_tray_icon(app)

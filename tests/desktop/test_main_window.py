@@ -83,6 +83,22 @@ class StartUpTest(VelnorTestCase):
         self.assertEqual(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
                          MWM_DECOR_MINIMIZE)
 
+    def test_the_window_managers_maximize_leaves_the_window_as_it_was(self):
+        # openbox offers maximize to every window that can be resized.
+        app = self.start_velnor()
+        place = x_window.frame_rect(self.session, app.window)
+        states = x_window.PropertyChanges(self.session, app.window, "_NET_WM_STATE")
+        self.addCleanup(states.close)
+        x_window.click(self.session, *x_window.frame_button_center(self.session, app.window, 1))
+
+        def maximized_and_back():
+            # Maximized, then back: two changes at least, none maximized now.
+            state = x_window.atoms(self.session, app.window, "_NET_WM_STATE")
+            return (states.changes() >= 2 and "_NET_WM_STATE_MAXIMIZED_HORZ" not in state and
+                    x_window.frame_rect(self.session, app.window) == place)
+
+        wait_until(maximized_and_back, SETTLE_TIMEOUT, "the window back as it was")
+
     def test_first_paint_loads_no_image_format_plugin(self):
         # Qt reads the PNG pictures of velnor and of its style itself; a
         # plugin (gif, ico, jpeg, svg and the libraries behind them) loaded

@@ -2,8 +2,8 @@
 
 Started in this order, each waited for until it is ready, and ended in the
 reverse order by pid: Xvfb on a free display number, a D-Bus session bus,
-openbox (EWMH window manager) or none or late_frame_wm.py (one that frames
-windows but does not answer frame-extents requests), tint2 (task bar and
+openbox (EWMH window manager), JWM, or none, or late_frame_wm.py (one that
+frames windows but does not answer frame-extents requests), tint2 (task bar and
 XEmbed tray). Nothing of the
 developer's own desktop is used or touched: the session has its own HOME and
 XDG directories, and the window manager and panel read only the configuration
@@ -52,6 +52,7 @@ class XSession:
         "openbox": (["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml"),
                      "--sm-disable"], "Openbox"),
         "late-frame": ([sys.executable, os.path.join(HERE, "late_frame_wm.py")], "Late frame"),
+        "jwm": (["jwm", "-f", os.path.join(HERE, "jwmrc")], "JWM"),
     }
 
     def __init__(self, width=1280, height=800, tray=True, window_manager="openbox"):

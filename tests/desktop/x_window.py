@@ -3,6 +3,9 @@
 import re
 from dataclasses import dataclass
 
+from Xlib import X, display
+from Xlib.protocol import event
+
 from polling import wait_until
 
 # Pause between typed characters: real typing speed, so that no key event is
@@ -267,3 +270,50 @@ def close_through_frame(session, wid, way):
         press_keys(session, "alt+F4")
     else:
         raise ValueError(f"unknown way of closing: {way}")
+
+
+def request_close(session, wid):
+    """Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a
+    pager or task bar does."""
+    connection = display.Display(session.display)
+    try:
+        root = connection.screen().root
+        message = event.ClientMessage(window=wid, client_type=connection.intern_atom(
+            "_NET_CLOSE_WINDOW"), data=(32, [0, 2, 0, 0, 0]))
+        root.send_event(message, event_mask=X.SubstructureRedirectMask |
+                        X.SubstructureNotifyMask)
+        connection.sync()
+    finally:
+        connection.close()
+
+
+class PropertyChanges:
+    """Counts the changes of one property of a window from the moment it is made."""
+
+    def __init__(self, session, wid, prop):
+        self.connection = display.Display(session.display)
+        self.atom = self.connection.intern_atom(prop)
+        window = self.connection.create_resource_object("window", wid)
+        window.change_attributes(event_mask=X.PropertyChangeMask)
+        self.connection.sync()
+        self.count = 0
+
+    def changes(self):
+        """How many changes have come so far."""
+        while self.connection.pending_events():
+            notice = self.connection.next_event()
+            if notice.type == X.PropertyNotify and notice.atom == self.atom:
+                self.count += 1
+        return self.count
+
+    def close(self):
+        self.connection.close()
+
+
+def frame_button_center(session, wid, from_right):
+    """Where openbox draws a frame button: the title bar ends in the buttons
+    of titleLayout (...IMC), squares as high as the title bar; 0 is the close
+    button, 1 maximize, 2 iconify."""
+    x, y = close_button_center(session, wid)
+    _, _, top, _ = frame_extents(session, wid)
+    return x - from_right * top, y

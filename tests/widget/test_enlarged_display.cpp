@@ -384,6 +384,23 @@ TEST_F(EnlargedDisplayTest, MainWindowTakesNoInputWhileTheBandIsOpen) {
     EXPECT_EQ(Utf8(Form->Edit2->Text()), "結果");
 }
 
+// The window manager's close (its button, Alt+F4, its menu, another
+// program's request) reaches the disabled main window as a close event.
+TEST_F(EnlargedDisplayTest, AClosePutToTheMainWindowWhileTheBandIsOpenDoesNothing) {
+    Form->Edit1->SetText("abc");
+    WhileBandOpen([&] { OpenSourceLine(); },
+                  [&] {
+                      Form->Widget()->windowHandle()->close();
+                      QApplication::processEvents();
+                      EXPECT_FALSE(Application->Terminated());
+                      EXPECT_TRUE(Form2->Visible());
+                      EXPECT_TRUE(Form->Widget()->isVisible());
+                      Form2->Close();
+                  });
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(Form->Edit1->Text(), "abc");
+}
+
 TEST_F(EnlargedDisplayTest, ClosingTheBandTakesOneLoweringOffTheCount) {
     // A minimize that the tray undid leaves one lowering counted.
     Application->NormalizeTopMosts();

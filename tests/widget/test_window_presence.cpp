@@ -1,5 +1,6 @@
 #include "main_form_fixture.h"
 
+#include <QMessageBox>
 #include <QWidget>
 
 // The application's own window as the state the window presence relies on:
@@ -73,4 +74,38 @@ TEST_F(WindowPresenceTest, MinimizeTakesOtherStayOnTopFormsOutOfTheTopLayerUntil
     Application->RestoreTopMosts(); // at zero: nothing
     EXPECT_FALSE(other.TopMostSuspended());
     EXPECT_EQ(other.FormStyle(), TFormStyle::fsStayOnTop);
+}
+
+// Minimizing takes the about box off the screen with the main window; the
+// tray brings both back, the box still modal and the one taking the keys.
+TEST_F(WindowPresenceTest, MinimizingWithTheAboutBoxOpenBringsTheBoxBackModal) {
+    Form->Edit1->SetText("abc");
+    QPointer<QMessageBox> shown;
+    bool opened = false;
+    bool hiddenWhileMinimized = false;
+    bool backModalAndActive = false;
+    // Called on each look at the open box: the first minimizes and restores,
+    // the next finds the same box open again and answers it.
+    CloseMessageBoxAfter(
+        [&] { Press(Qt::Key_F1); },
+        [&](QMessageBox* Box) {
+            if (!shown) {
+                shown = Box;
+                opened = true;
+                Application->Minimize();
+                QApplication::processEvents();
+                hiddenWhileMinimized = !Box->isVisible() && Application->Minimized();
+                Form->TrayIconMouseDown(Form->TrayIcon, TMouseButton::mbLeft, 0, 0, 0);
+                return;
+            }
+            backModalAndActive = Box == shown && Box->isVisible() &&
+                                 QTest::qWaitFor([&] { return shown && shown->isActiveWindow(); });
+            if (shown)
+                shown->accept();
+        });
+    EXPECT_TRUE(opened) << "the about box opened";
+    EXPECT_TRUE(hiddenWhileMinimized);
+    EXPECT_TRUE(backModalAndActive);
+    EXPECT_TRUE(Form->Widget()->isVisible());
+    EXPECT_EQ(Form->Edit1->Text(), "abc");
 }
