@@ -9,7 +9,7 @@ packages=(
   libxcb1-dev libxcb-xfixes0-dev libx11-dev libgl-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic locales
-  xvfb xauth openbox jwm tint2 xdotool x11-utils x11-xserver-utils xclip dbus-x11 x11-apps
+  xvfb xauth openbox jwm tint2 xfce4-panel lxqt-panel icewm xdotool x11-utils x11-xserver-utils xclip dbus-x11 x11-apps
   nkf python3 python3-dbus python3-gi python3-xlib
   scdoc gzip dpkg-dev file man-db groff-base lintian desktop-file-utils appstream librsvg2-bin
   unicode-data

@@ -260,7 +260,7 @@ std::optional<TTrayKind> TDesktopTray::KindIn(const TTrayHosts& Hosts) const {
     };
     if (FKind && lives(*FKind))
         return FKind;
-    for (TTrayKind kind : {TTrayKind::StatusNotifier, TTrayKind::XEmbed})
+    for (TTrayKind kind : {TTrayKind::XEmbed, TTrayKind::StatusNotifier})
         if (lives(kind))
             return kind;
     return std::nullopt;
@@ -278,15 +278,7 @@ void TDesktopTray::WaitForHost() {
         return;
     QElapsedTimer clock;
     clock.start();
-    // A StatusNotifier host is taken as soon as it is known; an XEmbed tray
-    // once the watcher has answered, or has had its time to.
-    auto ready = [&] {
-        TTrayHosts hosts = FHosts->Look();
-        return hosts.StatusNotifier() ||
-               (hosts.XEmbedTray &&
-                (!hosts.WatcherAsked || clock.elapsed() >= WatcherAnswerWaitMs)) ||
-               clock.elapsed() >= waitMs;
-    };
+    auto ready = [&] { return KindIn(FHosts->Look()) || clock.elapsed() >= waitMs; };
     if (ready())
         return;
     QEventLoop loop;
@@ -294,20 +286,17 @@ void TDesktopTray::WaitForHost() {
         if (ready())
             loop.quit();
     };
-    // Announcements come through Refresh; the clock's two limits through timers.
+    // Announcements come through Refresh; the end of the wait through a timer.
     std::function<void()> announced = FHosts->OnChange;
     FHosts->OnChange = [&] {
         announced();
         check();
     };
-    QTimer answerLimit;
     QTimer waitLimit;
-    for (auto [timer, ms] : {std::pair{&answerLimit, WatcherAnswerWaitMs}, {&waitLimit, waitMs}}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, &loop, check);
-        timer->start(ms);
-    }
+    waitLimit.setSingleShot(true);
+    waitLimit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&waitLimit, &QTimer::timeout, &loop, check);
+    waitLimit.start(waitMs);
     loop.exec();
     FHosts->OnChange = announced;
     Refresh();

@@ -28,12 +28,15 @@ class TThreadWake;
 // An icon deleted here is gone from that moment: a later wake finds nothing
 // to show for it, and so does a press.
 //
-// The kind of host is chosen when the first icon is shown: a StatusNotifier
-// host when the watcher says one is registered, else the XEmbed tray. The
-// icons stay with that host while it lives; when it goes, they move to the
-// other kind if it is there, or to whichever kind comes first. Hosts are
-// followed by what they announce, never polled, and never waited for on the
-// bus: only the first add waits, in an event loop, for a host to appear.
+// The kind of host is chosen when the first icon is shown: the XEmbed tray
+// when there is one, else a StatusNotifier host when the watcher says one is
+// registered. An XEmbed icon is a window of the program's own, so every
+// button pressed on it reaches the program; a StatusNotifier host decides
+// for itself what a button does (Xfce's keeps the right button for its own
+// menu). The icons stay with their host while it lives; when it goes, they
+// move to the other kind if it is there, or to whichever kind comes first.
+// Hosts are followed by what they announce, never polled, and never waited
+// for on the bus: only the first add waits, in an event loop, for a host.
 //
 // Made, used for its GUI-side work and destroyed on the GUI thread.
 class TDesktopTray : public TNotificationArea {
@@ -57,11 +60,8 @@ public:
 
     // The first add's wait for a host (a panel often starts a moment after
     // the programs of a session); the environment variable
-    // VELNOR_TRAY_WAIT_MS sets another. While an XEmbed tray is there, a
-    // question to the StatusNotifier watcher is waited for no longer than
-    // WatcherAnswerWaitMs before the XEmbed tray is taken.
+    // VELNOR_TRAY_WAIT_MS sets another.
     static constexpr int DefaultAddWaitMs = 10000;
-    static constexpr int WatcherAnswerWaitMs = 300;
 
 private:
     using TKey = std::pair<HWND, UINT>;
@@ -108,7 +108,7 @@ private:
     // Takes in what the hosts announce: moves the icons when their host changed.
     void Refresh();
     // The kind the icons go to in Hosts: the one in use while its host
-    // lives, else StatusNotifier before XEmbed; none when neither is there.
+    // lives, else XEmbed before StatusNotifier; none when neither is there.
     std::optional<TTrayKind> KindIn(const TTrayHosts& Hosts) const;
     bool SameHost(const TTrayHosts& A, const TTrayHosts& B, TTrayKind Kind) const;
     void WaitForHost();

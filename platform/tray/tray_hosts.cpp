@@ -32,7 +32,7 @@ public:
     }
 
     TTrayHosts Look() override {
-        return {FWatch.Watcher(), FWatch.HasHost(), FWatch.Asking(), FDisplay.TrayOwner()};
+        return {FWatch.Watcher(), FWatch.HasHost(), FDisplay.TrayOwner()};
     }
 
     std::unique_ptr<TTrayHostIcon> MakeIcon(TTrayKind Kind, const TTrayHosts& Hosts) override {

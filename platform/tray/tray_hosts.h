@@ -16,9 +16,6 @@ struct TTrayHosts {
     QString Watcher;
     // The watcher says a host shows its items (IsStatusNotifierHostRegistered).
     bool WatcherHasHost = false;
-    // A question about the watcher is on its way: the two fields above may
-    // still change without anything else happening on the desktop.
-    bool WatcherAsked = false;
     // The window owning the XEmbed tray selection; 0 when none.
     std::uint32_t XEmbedTray = 0;
 

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int DefaultSize = 22;
+// The pictures' own size.
+constexpr std::uint32_t MinimumSize = 16;
 constexpr std::uint32_t SystemTrayRequestDock = 0;
 constexpr std::uint32_t XEmbedMapped = 1;
 constexpr int TipDelayMs = 600;
@@ -107,6 +109,12 @@ TXEmbedIcon::TXEmbedIcon(TTrayDisplay& Connection, xcb_window_t Tray, const QStr
     const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
     SetProperty(c, FWindow, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
                 static_cast<std::uint32_t>(host.size()), host.constData());
+    // Some trays size their slot by the icon's minimum size (Xfce's puts an
+    // icon without one out of sight).
+    constexpr std::uint32_t ProgramSize = 8, MinSize = 16;
+    std::uint32_t hints[18] = {ProgramSize | MinSize, 0,          0, FWidth, FHeight,
+                               MinimumSize,           MinimumSize};
+    SetProperty(c, FWindow, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     const std::uint32_t info[] = {0, XEmbedMapped};
     xcb_atom_t xembedInfo = FDisplay.Atom("_XEMBED_INFO");
     SetProperty(c, FWindow, xembedInfo, xembedInfo, 32, 2, info);

@@ -83,6 +83,10 @@ class XEmbedTrayTest(XEmbedTrayTestCase):
 
         def three_pictures():
             digest = self.picture_digest(icon)
+            # A window the tray has just taken in may not be drawn yet.
+            picture = self.last_picture
+            if picture.pixel(picture.width // 2, picture.height // 2) == (0, 0, 0):
+                return False
             if not seen or seen[-1] != digest:
                 seen.append(digest)
             return len(set(seen)) >= 3 and len(seen) >= 4
@@ -178,28 +182,34 @@ class HostChangeTest(XEmbedTrayTestCase):
         self.assert_back_in_place_active_with_texts(app, place, text=text)
         self.keys("ctrl+a", "BackSpace")
 
+    def assert_host_press_brings_back(self, app, host, item, text):
+        place = self.minimize_and_type_first(app, text=text)
+        host.press("activate", item)
+        self.assert_back_in_place_active_with_texts(app, place, text=text)
+        self.keys("ctrl+a", "BackSpace")
+
     def test_the_icon_moves_between_the_two_kinds_of_host_in_both_directions(self):
         host = self.start_host()
         app = self.start_velnor()
-        item, _ = host.wait_item(lambda item: item["pixmaps"], "velnor's item in the D-Bus host")
-        self.assertIsNone(self.tray_icon(app), "one icon, in the host it prefers")
-
-        host.set_host(False)
+        # With both there, the XEmbed tray: every button on its icon reaches velnor.
         icon = self.wait_tray_icon(app)
-        host.wait_no_items()
         self.assert_tray_press_brings_back(app, icon, "xembed")
-
-        # A D-Bus host coming back moves nothing: the icon stays where it answers.
-        host.set_host(True)
-        self.assert_tray_press_brings_back(app, icon, "stays")
         self.assertEqual(host.items(), {})
 
         self.restart_tray_after()
         self.session.stop_tray()
-        item, _ = host.wait_item(lambda item: item["pixmaps"], "velnor's item back over D-Bus")
-        place = self.minimize_and_type_first(app, text="dbus")
-        host.press("activate", item)
-        self.assert_back_in_place_active_with_texts(app, place, text="dbus")
+        item, _ = host.wait_item(lambda item: item["pixmaps"], "velnor's item in the D-Bus host")
+        self.assert_host_press_brings_back(app, host, item, "dbus")
+
+        # The tray coming back moves nothing: the icon stays where it answers.
+        self.session.start_tray()
+        self.assert_host_press_brings_back(app, host, item, "stays")
+        self.assertIsNone(self.tray_icon(app))
+
+        host.set_host(False)
+        icon = self.wait_tray_icon(app)
+        host.wait_no_items()
+        self.assert_tray_press_brings_back(app, icon, "back")
 
     def test_with_no_host_left_minimizing_leaves_the_window_on_the_screen(self):
         app = self.start_velnor()

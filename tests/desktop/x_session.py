@@ -53,6 +53,18 @@ class XSession:
                      "--sm-disable"], "Openbox"),
         "late-frame": ([sys.executable, os.path.join(HERE, "late_frame_wm.py")], "Late frame"),
         "jwm": (["jwm", "-f", os.path.join(HERE, "jwmrc")], "JWM"),
+        # IceWM's own task bar holds an XEmbed tray; its name goes on with the version.
+        "icewm": (["icewm", "--config=/dev/null", "--theme=default"], "IceWM"),
+    }
+
+    # The real panels a session can run beside its window manager (start_panel):
+    # the command, the configuration file it reads (from panels/, copied under
+    # the session's own XDG_CONFIG_HOME) and its instance name. Both show
+    # StatusNotifierItems, each with a watcher of its own.
+    PANELS = {
+        "xfce4-panel": (["xfce4-panel"], "xfce4-panel.xml",
+                        "xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", "xfce4-panel"),
+        "lxqt-panel": (["lxqt-panel"], "lxqt-panel.conf", "lxqt/panel.conf", "lxqt-panel"),
     }
 
     def __init__(self, width=1280, height=800, tray=True, window_manager="openbox"):
@@ -154,7 +166,33 @@ class XSession:
         if "window id #" not in check:
             return False
         name = self.run(["xprop", "-id", check.split("#")[1].strip(), "_NET_WM_NAME"]).stdout
-        return f'"{expected_name}"' in name
+        return f'"{expected_name}"' in name or f'"{expected_name} ' in name
+
+    def start_panel(self, name):
+        """Starts a real panel (a key of PANELS) and waits until a host of its
+        has registered with the StatusNotifierItem watcher; returns the process."""
+        argv, source, target, instance = self.PANELS[name]
+        config = os.path.join(self.dir, "config", target)
+        os.makedirs(os.path.dirname(config), exist_ok=True)
+        shutil.copy(os.path.join(HERE, "panels", source), config)
+        panel = self.keeper.start(name, argv, self.env())
+
+        def ready():
+            self._check_alive(panel)
+            return self.status_notifier_host_registered() and self.run(
+                ["xdotool", "search", "--onlyvisible", "--classname", f"^{instance}$"]
+            ).stdout.strip() != ""
+
+        wait_until(ready, READY_TIMEOUT, f"{name} to show its panel and register a host")
+        return panel
+
+    def status_notifier_host_registered(self):
+        answer = self.run(["dbus-send", "--session", "--print-reply",
+                           "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                           "org.freedesktop.DBus.Properties.Get",
+                           "string:org.kde.StatusNotifierWatcher",
+                           "string:IsStatusNotifierHostRegistered"]).stdout
+        return "boolean true" in answer
 
     def start_tray(self):
         """Starts tint2 on a session made without it, or again after stop_tray."""

@@ -177,7 +177,7 @@ TEST_F(DesktopTrayTest, IconsLeaveWithTheHostAndComeBackOnTheNextWithTheirLatest
     EXPECT_TRUE(Call(NIM_MODIFY, 1, Qt::green, "changed")) << "the icon stays registered";
     EXPECT_FALSE(Call(NIM_ADD, 2, Qt::red, "tip"));
 
-    FHosts->Set({{}, false, false, 0x600010});
+    FHosts->Set({{}, false, 0x600010});
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));
     EXPECT_TRUE(NotificationAreaPresent());
     auto shown = Shown(1);
@@ -186,7 +186,7 @@ TEST_F(DesktopTrayTest, IconsLeaveWithTheHostAndComeBackOnTheNextWithTheirLatest
     EXPECT_EQ(CentreOf(shown->Picture), QColor(Qt::green));
 }
 
-const TTrayHosts BothHosts{":1.7", true, false, 0x400008};
+const TTrayHosts BothHosts{":1.7", true, 0x400008};
 
 // The icons stay with the host they are in while it lives, and move to the
 // other kind when it goes, in either direction, with no gap the watch hears.
@@ -230,33 +230,12 @@ TEST_F(DesktopTrayTest, IconsMoveToTheOtherKindOfHostWhenTheirsGoes) {
     }
 }
 
-TEST_F(DesktopTrayTest, TheFirstIconGoesToAStatusNotifierHostWhenBothAreThere) {
+// Every button pressed on an XEmbed icon reaches the program; a D-Bus host
+// may keep one for itself.
+TEST_F(DesktopTrayTest, TheFirstIconGoesToTheXEmbedTrayWhenBothKindsAreThere) {
     MakeTray(BothHosts);
     ASSERT_TRUE(Call(NIM_ADD, 1, Qt::red, "tip"));
-    EXPECT_EQ(Shown(1)->Kind, TTrayKind::StatusNotifier);
-}
-
-TEST_F(DesktopTrayTest, TheFirstAddWaitsBrieflyForTheWatchersAnswerBeforeTakingTheXEmbedTray) {
-    SetWait(10000);
-    const TTrayHosts asking{":1.7", false, true, 0x400008};
-    struct TCase {
-        const char* Name;
-        bool Answers;
-        TTrayKind Kind;
-    };
-    for (const TCase& c : {TCase{"an answer that names a host", true, TTrayKind::StatusNotifier},
-                           TCase{"a watcher that never answers", false, TTrayKind::XEmbed}}) {
-        SCOPED_TRACE(c.Name);
-        MakeTray(asking);
-        if (c.Answers)
-            QTimer::singleShot(50, [this] { FHosts->Set(BothHosts); });
-        QElapsedTimer clock;
-        clock.start();
-        ASSERT_TRUE(Call(NIM_ADD, 1, Qt::red, "tip"));
-        EXPECT_LT(clock.elapsed(), 5000) << "far less than the wait for a host";
-        EXPECT_EQ(Shown(1)->Kind, c.Kind);
-        FOwnTray.reset();
-    }
+    EXPECT_EQ(Shown(1)->Kind, TTrayKind::XEmbed);
 }
 
 // Records the messages a window is sent; a press handler may delete the icon.
@@ -333,7 +312,7 @@ TEST_F(DesktopTrayTest, AHostHearsOfAPictureOnlyWhenItChanges) {
 }
 
 TEST_F(DesktopTrayTest, AStatusNotifierWatcherWithoutAHostIsNoArea) {
-    MakeTray({":1.7", false, false, 0});
+    MakeTray({":1.7", false, 0});
     EXPECT_FALSE(FTray->Present());
     EXPECT_FALSE(Call(NIM_ADD, 1, Qt::red, "tip"));
 }

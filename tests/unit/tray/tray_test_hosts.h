@@ -56,8 +56,8 @@ public:
     std::vector<TTestHostIcon*> Icons;
 };
 
-inline const TTrayHosts XEmbedTray{{}, false, false, 0x400008};
-inline const TTrayHosts StatusNotifierHost{":1.7", true, false, 0};
+inline const TTrayHosts XEmbedTray{{}, false, 0x400008};
+inline const TTrayHosts StatusNotifierHost{":1.7", true, 0};
 inline const TTrayHosts NoHost{};
 
 // A window that takes messages and does nothing with them.
