@@ -114,10 +114,12 @@ void TStatusNotifierItem::SetTip(const QString& Tip) {
 }
 
 void TStatusNotifierItem::Pressed(UINT Mouse) {
+    // The token the host handed over goes to the activation this press
+    // leads to: Qt's Wayland backend hands it to the compositor, which then
+    // lets the window come to the front. Used once.
+    QString token = std::exchange(ActivationToken(), QString());
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     if (OnMouse)
         OnMouse(Mouse);
-}
-
-QString TStatusNotifierItem::TakeActivationToken() {
-    return std::exchange(ActivationToken(), QString());
 }

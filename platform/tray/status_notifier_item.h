@@ -33,9 +33,8 @@ public:
     bool Registered() const { return FRegistered; }
     const QString& ServiceName() const { return FService; }
 
-    // The activation token a host handed over for the next activation; it is
-    // given out once.
-    static QString TakeActivationToken();
+    // A host may hand over an activation token before a press; only the
+    // latest of at most this size is kept, and it goes to the next press.
     static constexpr int MaxActivationTokenBytes = 4096;
 
 private:

@@ -145,14 +145,4 @@ std::uint32_t SelectionOwner(const char* Selection) {
     return reply ? reply->owner : 0;
 }
 
-std::uint32_t SystemTrayOwner() {
-    char* host = nullptr;
-    int display = 0;
-    int screen = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &screen))
-        screen = 0;
-    std::free(host);
-    return SelectionOwner(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str());
-}
-
 } // namespace X11Desktop

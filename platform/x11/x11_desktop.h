@@ -67,8 +67,4 @@ void MoveWindow(QWidget* Window, QPoint Position);
 // The window owning a selection ("CLIPBOARD"), 0 when there is none. One round trip.
 std::uint32_t SelectionOwner(const char* Selection);
 
-// The window owning the XEmbed notification area of the default screen (the
-// _NET_SYSTEM_TRAY_S<screen> selection), 0 when there is none. One round trip.
-std::uint32_t SystemTrayOwner();
-
 } // namespace X11Desktop

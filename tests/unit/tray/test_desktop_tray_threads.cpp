@@ -2,6 +2,7 @@
 #include "tray_test_hosts.h"
 
 #include "tray/shell_api.h"
+#include "tray/thread_wake.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,7 +52,7 @@ protected:
 
 TEST_F(DesktopTrayThreadsTest, AWorkerModifiesWhileTheGuiThreadAddsAndDeletes) {
     std::atomic<bool> stop = false;
-    std::thread worker([&] {
+    std::jthread worker([&] {
         for (int round = 0; !stop; ++round)
             for (UINT id = 1; id <= IconCount; ++id)
                 Call(NIM_MODIFY, id, round % 2 ? Qt::red : Qt::blue,
@@ -92,7 +93,7 @@ TEST_F(DesktopTrayThreadsTest, NothingReachesTheTrayAfterADelete) {
     ASSERT_TRUE(Call(NIM_ADD, 1, Qt::red, "gui"));
     std::atomic<bool> deleted = false;
     std::atomic<int> acceptedAfterDelete = 0;
-    std::thread worker([&] {
+    std::jthread worker([&] {
         for (int i = 0; i < 2000; ++i) {
             bool wasDeleted = deleted;
             if (Call(NIM_MODIFY, 1, Qt::blue, "worker") && wasDeleted)
@@ -100,12 +101,36 @@ TEST_F(DesktopTrayThreadsTest, NothingReachesTheTrayAfterADelete) {
         }
     });
     QCoreApplication::processEvents();
-    ASSERT_TRUE(Call(NIM_DELETE, 1, Qt::red, ""));
+    EXPECT_TRUE(Call(NIM_DELETE, 1, Qt::red, ""));
     deleted = true;
     worker.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(acceptedAfterDelete, 0);
     EXPECT_FALSE(FTray->Shown(&FWindow, 1));
+}
+
+// Where no eventfd can be had, a wake goes through a queued call: an update
+// from a worker still reaches the GUI thread.
+TEST(ThreadWakeTest, AWorkersWakeRunsOnTheGuiThreadThroughEitherChannel) {
+    for (auto channel : {TThreadWake::TChannel::EventFd, TThreadWake::TChannel::QueuedCall}) {
+        const auto gui = std::this_thread::get_id();
+        std::atomic<int> woken = 0;
+        std::atomic<bool> onGui = true;
+        TThreadWake wake(
+            [&] {
+                onGui = onGui && std::this_thread::get_id() == gui;
+                ++woken;
+            },
+            channel);
+        EXPECT_EQ(wake.Channel(), channel);
+        std::jthread([&] { wake.Wake(); }).join();
+        QElapsedTimer clock;
+        clock.start();
+        while (woken == 0 && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_GE(woken, 1);
+        EXPECT_TRUE(onGui);
+    }
 }
 
 } // namespace

@@ -176,14 +176,21 @@ TEST_F(StatusNotifierTest, HostCallsComeBackAsTheThreePressesFromTheEventLoop) {
         << "a scroll is no press";
 }
 
-TEST_F(StatusNotifierTest, OnlyTheLatestActivationTokenOfASaneSizeIsKeptAndGivenOnce) {
+TEST_F(StatusNotifierTest, TheLatestActivationTokenOfASaneSizeGoesToTheNextPressOnly) {
     StartWatcher();
     TStatusNotifierItem item(FBus.Peer.baseService(), "Velnor", 0);
+    std::vector<QString> tokens;
+    item.OnMouse = [&](UINT) { tokens.push_back(qEnvironmentVariable("XDG_ACTIVATION_TOKEN")); };
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     const QString huge(TStatusNotifierItem::MaxActivationTokenBytes + 1, QChar('x'));
     for (const QString& token : {QStringLiteral("first"), QStringLiteral("second"), huge})
         CallItem(item, ItemInterface, QStringLiteral("ProvideXdgActivationToken"), {token});
-    EXPECT_EQ(TStatusNotifierItem::TakeActivationToken(), "second");
-    EXPECT_EQ(TStatusNotifierItem::TakeActivationToken(), "");
+    CallItem(item, ItemInterface, QStringLiteral("Activate"), {0, 0});
+    ASSERT_TRUE(EventuallyTrue([&] { return tokens.size() == 1; }));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    CallItem(item, ItemInterface, QStringLiteral("Activate"), {0, 0});
+    ASSERT_TRUE(EventuallyTrue([&] { return tokens.size() == 2; }));
+    EXPECT_EQ(tokens, (std::vector<QString>{"second", ""})) << "a token is used once";
 }
 
 TEST_F(StatusNotifierTest, TheWatchTakesAHostOnlyFromTheWatchersPropertyAndFollowsItsSignals) {
