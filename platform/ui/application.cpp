@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "base/session_bus_address.h"
+
 #include "base/dispatch.h"
 #include "base/params.h"
 #include "ui/application_window.h"
@@ -51,6 +53,8 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
             std::exit(1);
         }
     }
+    // Before any thread runs: it changes the environment.
+    PinSessionBusAddress();
     // The font configuration is read while Qt connects to the display: the
     // first text laid out would otherwise wait for it.
     TWarmUpThread fontConfig([] { FcInit(); });

@@ -2,6 +2,7 @@
 #include "private_session_bus.h"
 #include "signal_recorder.h"
 
+#include "base/session_bus_address.h"
 #include "tray/session_bus.h"
 #include "tray/status_notifier_item.h"
 #include "tray/status_notifier_watch.h"
@@ -236,7 +237,7 @@ TEST(SessionBusTest, WithoutASessionBusNoneIsStarted) {
     QTemporaryDir empty;
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("XDG_RUNTIME_DIR", empty.path().toUtf8());
-    EXPECT_EQ(SessionBusAddress(), QString());
+    EXPECT_EQ(SessionBusAddress(), "");
     QDBusConnection bus = ConnectToSessionBus(QStringLiteral("no-bus"));
     EXPECT_FALSE(bus.isConnected());
     TStatusNotifierWatch watch(bus);
