@@ -1,0 +1,108 @@
+"""A second launch of velnor in the same desktop session: it hands its
+switches to the running velnor, which comes back active with the keyboard in
+the source field, and ends with status 0 without a window of its own. The
+name on the session bus goes with the first velnor."""
+
+import unittest
+
+import clipboard
+import x_window
+from polling import wait_until
+from test_window_presence import WindowPresenceTestCase
+from velnor_case import SETTLE_TIMEOUT
+
+BUS_NAME = "io.github.velnor.Velnor"
+
+
+class SecondLaunchTest(WindowPresenceTestCase):
+    def launch_again(self, *args):
+        """Starts velnor again and returns its exit status, once it has ended."""
+        second = self.start_app(self.binary, args)
+        status = second.wait_exit()
+        self.assertEqual(x_window.search_windows(self.session, name="^Velnor$",
+                                                 classname="^velnor$", window_type="NORMAL"),
+                         [self.apps[0].window], "one velnor window, the first one's")
+        return status
+
+    def assert_back_with_focus_in_source_field(self, app):
+        wait_until(lambda: x_window.is_viewable(self.session, app.window), SETTLE_TIMEOUT,
+                   "velnor's window on the screen")
+        wait_until(lambda: x_window.active_window(self.session) == app.window, SETTLE_TIMEOUT,
+                   "velnor's window active")
+        wait_until(lambda: x_window.has_focus(self.session, app.window), SETTLE_TIMEOUT,
+                   "the keyboard in velnor's window")
+        # Typed into the source field, "x" joins its text; typed into the
+        # result field it would not.
+        self.keys("End")
+        self.type("x")
+        self.keys("Return")
+        self.assertEqual(self.copy_result_line(), "abcx")
+
+    def convert_clipboard(self, text):
+        """Pastes `text` into the source line, converts it and returns the result line."""
+        clipboard.write_clipboard(self.session, text)
+        self.keys("ctrl+v", "ctrl+z")
+        return self.copy_result_line()
+
+    def name_owned(self):
+        reply = self.session.run([
+            "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{BUS_NAME}"
+        ]).stdout
+        return "boolean true" in reply
+
+    def test_second_launch_while_shown_brings_the_window_back_to_the_source_field(self):
+        app = self.start_velnor()
+        self.type("abc")
+        self.keys("Tab")  # the focus on the result field
+        self.assertEqual(self.launch_again(), 0)
+        self.assert_back_with_focus_in_source_field(app)
+
+    def test_second_launch_brings_the_window_back_from_the_tray(self):
+        app = self.start_velnor()
+        self.type("abc")
+        self.keys("ctrl+q")
+        self.wait_withdrawn(app)
+        self.assertEqual(self.launch_again(), 0)
+        self.assert_back_with_focus_in_source_field(app)
+        self.assert_no_taskbar_button(app)
+
+    def test_switches_of_a_second_launch_apply_to_the_running_window(self):
+        self.start_velnor("/3", "/m")
+        self.assertEqual(self.convert_clipboard("カナ ab"), "カナ ab")
+        # As at start: the last switch for a group wins, capitals count as
+        # small letters, anything else is ignored.
+        self.assertEqual(self.launch_again("/m", "/H", "--u", "file.txt", " /u "), 0)
+        self.assertEqual(self.convert_clipboard("カナ ab"), "かな AB")
+
+    def test_second_launch_from_the_tray_with_switches(self):
+        app = self.start_velnor("/3", "/m")
+        self.keys("ctrl+q")
+        self.wait_withdrawn(app)
+        self.assertEqual(self.launch_again("/h"), 0)
+        wait_until(lambda: x_window.has_focus(self.session, app.window), SETTLE_TIMEOUT,
+                   "the keyboard in velnor's window")
+        self.assertEqual(self.convert_clipboard("カナ"), "かな")
+
+    def test_quitting_frees_the_name_for_the_next_launch(self):
+        first = self.start_velnor()
+        wait_until(self.name_owned, SETTLE_TIMEOUT, f"{BUS_NAME} owned")
+        self.keys("ctrl+End")
+        self.assertEqual(first.wait_exit(), 0)
+        wait_until(lambda: not self.name_owned(), SETTLE_TIMEOUT, f"{BUS_NAME} let go")
+        # The next launch runs by itself.
+        self.start_velnor()
+        wait_until(self.name_owned, SETTLE_TIMEOUT, f"{BUS_NAME} owned again")
+
+
+class WithoutSessionBusTest(WindowPresenceTestCase):
+    def test_each_launch_runs_on_its_own(self):
+        no_bus = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/velnor-no-bus"}
+        first = self.start_velnor(**no_bus)
+        second = self.start_velnor(**no_bus)
+        self.assertNotEqual(first.window, second.window)
+        self.assertTrue(first.running())
+
+
+if __name__ == "__main__":
+    unittest.main()
