@@ -1,6 +1,7 @@
 #include "ui/std_ctrls.h"
 
 #include "base/dispatch.h"
+#include "ui/input_method.h"
 #include "ui/label_text.h"
 #include "ui/property_reader.h"
 #include "ui/qt_text.h"
@@ -176,10 +177,11 @@ void TEdit::UserEdited(const QString& Before) {
 }
 
 void TEdit::Entered() {
-    // Opening the input method is all the desktop lets a program ask for;
-    // switching it on is the input method framework's own business.
-    if (FImeMode == TImeMode::imOpen)
-        LineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);
+    if (FImeMode != TImeMode::imOpen)
+        return;
+    LineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);
+    SwitchInputMethodOn(LineEdit(), !FImeAsked);
+    FImeAsked = true;
 }
 
 void TEdit::ReadProperty(TPropertyReader& Reader) {
