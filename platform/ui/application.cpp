@@ -2,6 +2,7 @@
 
 #include "base/dispatch.h"
 #include "base/params.h"
+#include "ui/accessibility.h"
 #include "ui/application_window.h"
 #include "ui/forms.h"
 #include "ui/icon_image.h"
@@ -57,6 +58,7 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
     static char programName[] = "velnor";
     static char* qtArgv[] = {Argc > 0 && Argv[0] ? Argv[0] : programName, nullptr};
     FQtApplication = std::make_unique<QApplication>(QtArgc, qtArgv);
+    InstallAccessibility();
     fontConfig.Wait();
     Application = this;
     Screen = &TheScreen;
