@@ -10,6 +10,7 @@
 #include "ui/input_router.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
+#include "ui/start_failure_notice.h"
 #include "ui/warm_up_thread.h"
 #include "x11/x11_desktop.h"
 
@@ -46,8 +47,10 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
     // Qt would abort without a display, after its own plugin messages.
     if (qgetenv("QT_QPA_PLATFORM").startsWith("xcb")) {
         if (std::string problem = X11Desktop::DisplayProblem(); !problem.empty()) {
-            std::fprintf(stderr, "velnor: %s; Velnor needs an X11 display, or XWayland\n",
-                         problem.c_str());
+            const std::string message =
+                "velnor: " + problem + "; Velnor needs an X11 display, or XWayland";
+            std::fprintf(stderr, "%s\n", message.c_str());
+            NotifyStartFailure(message);
             std::exit(1);
         }
     }
@@ -96,7 +99,18 @@ int TApplication::Run() {
 }
 
 int TApplication::Run(const std::function<void()>& CreateWindows) {
-    return Dispatch(CreateWindows) ? Run() : 1;
+    const bool created = Dispatch([&CreateWindows] {
+        try {
+            CreateWindows();
+        } catch (const Exception& E) {
+            NotifyStartFailure(Utf8FromAnsi(E.Message()));
+            throw;
+        } catch (const std::exception& E) {
+            NotifyStartFailure(E.what());
+            throw;
+        }
+    });
+    return created ? Run() : 1;
 }
 
 void TApplication::Terminate() {
