@@ -7,10 +7,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-
-#include <QDBusReply>
 
 #include <cstdlib>
 #include <optional>
@@ -24,14 +23,14 @@ const QString ArgumentsAction = QStringLiteral("command-line");
 // A later launch waits this long for the running instance to answer.
 constexpr int ForwardTimeoutMs = 10000;
 
-// The object path the freedesktop specification derives from the bus name.
+// The object path of org.freedesktop.Application: the bus name with its dots as slashes.
 QString ObjectPath(const std::string& BusName) {
     QString path = QStringLiteral("/") + QString::fromStdString(BusName);
     path.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('_'));
     return path;
 }
 
-// The launch's activation details, by the names the specification gives them.
+// The launch's activation details, under the keys org.freedesktop.Application uses.
 QVariantMap PlatformData() {
     QVariantMap data;
     if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && *id)

@@ -84,6 +84,42 @@ class SecondLaunchTest(WindowPresenceTestCase):
                    "the keyboard in velnor's window")
         self.assertEqual(self.convert_clipboard("カナ"), "かな")
 
+    def call_application(self, method, *args):
+        """Calls org.freedesktop.Application on velnor as a desktop shell
+        would (dbus-python); returns the D-Bus error's name, or None."""
+        script = (
+            "import sys, dbus\n"
+            "bus = dbus.SessionBus()\n"
+            f"app = dbus.Interface(bus.get_object('{BUS_NAME}', '/io/github/velnor/Velnor'),"
+            " 'org.freedesktop.Application')\n"
+            "try:\n"
+            f"    app.{method}({', '.join(args)})\n"
+            "except dbus.DBusException as error:\n"
+            "    print(error.get_dbus_name())\n")
+        result = self.session.run(["/usr/bin/python3", "-c", script])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.strip() or None
+
+    def test_the_freedesktop_interface_answers_other_callers(self):
+        app = self.start_velnor("/3", "/m")
+        self.type("abc")
+        self.keys("ctrl+q")
+        self.wait_withdrawn(app)
+        self.assertIsNone(self.call_application("Activate", "{'desktop-startup-id': 'x_TIME0'}"))
+        self.assert_back_with_focus_in_source_field(app)
+        # Unknown actions and malformed arguments are refused and change nothing.
+        self.assertEqual(self.call_application("ActivateAction", "'nothing'", "[]", "{}"),
+                         "org.freedesktop.DBus.Error.InvalidArgs")
+        self.assertEqual(
+            self.call_application("ActivateAction", "'command-line'",
+                                  "[dbus.String('/h')]", "{}"),
+            "org.freedesktop.DBus.Error.InvalidArgs")
+        self.assertEqual(self.convert_clipboard("カナ ab"), "カナ ab")
+        self.assertIsNone(self.call_application(
+            "ActivateAction", "'command-line'",
+            "[dbus.Array([dbus.ByteArray(b'/u')], signature='ay')]", "{}"))
+        self.assertEqual(self.convert_clipboard("カナ ab"), "カナ AB")
+
     def test_quitting_frees_the_name_for_the_next_launch(self):
         first = self.start_velnor()
         wait_until(self.name_owned, SETTLE_TIMEOUT, f"{BUS_NAME} owned")
