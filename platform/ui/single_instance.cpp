@@ -2,6 +2,7 @@
 
 #include "base/dispatch.h"
 #include "text/code_page.h"
+#include "x11/startup_feedback.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -30,13 +31,24 @@ QString ObjectPath(const std::string& BusName) {
     return path;
 }
 
+std::string Environment(const char* Name) {
+    const char* value = std::getenv(Name);
+    return value ? value : "";
+}
+
+// Read as the program starts: Qt takes the startup id out of the environment
+// once it connects to the display.
+const std::string LaunchStartupId = Environment("DESKTOP_STARTUP_ID");
+const std::string LaunchActivationToken = Environment("XDG_ACTIVATION_TOKEN");
+
 // The launch's activation details, under the keys org.freedesktop.Application uses.
 QVariantMap PlatformData() {
     QVariantMap data;
-    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && *id)
-        data.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(id));
-    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"); token && *token)
-        data.insert(QStringLiteral("activation-token"), QString::fromUtf8(token));
+    if (!LaunchStartupId.empty())
+        data.insert(QStringLiteral("desktop-startup-id"), QString::fromStdString(LaunchStartupId));
+    if (!LaunchActivationToken.empty())
+        data.insert(QStringLiteral("activation-token"),
+                    QString::fromStdString(LaunchActivationToken));
     return data;
 }
 
@@ -126,9 +138,16 @@ private:
         const QString member = Message.member();
         const QString signature = Message.signature();
         if (member == QLatin1String("Activate") && signature == QLatin1String("a{sv}")) {
-            // X11 activation goes through the pager source and needs no
-            // timestamp from the launch; the platform data is not used.
-            Post([owner = FOwner] {
+            // The launch's feedback ends here, as the window it asked for
+            // comes back. Activation goes through the pager source and needs
+            // no timestamp from the launch (an activation token only serves
+            // Wayland clients, which this program is not).
+            const std::string startupId = qdbus_cast<QVariantMap>(Message.arguments().at(0))
+                                              .value(QStringLiteral("desktop-startup-id"))
+                                              .toString()
+                                              .toStdString();
+            Post([owner = FOwner, startupId] {
+                X11Desktop::EndStartupFeedback(startupId);
                 if (owner->OnActivate)
                     owner->OnActivate();
             });

@@ -3,14 +3,18 @@ switches to the running velnor, which comes back active with the keyboard in
 the source field, and ends with status 0 without a window of its own. The
 name on the session bus goes with the first velnor."""
 
+import os
+import subprocess
 import unittest
 
 import clipboard
 import x_window
+from line_pipe import LinePipe
 from polling import wait_until
 from test_window_presence import WindowPresenceTestCase
 from velnor_case import SETTLE_TIMEOUT
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 BUS_NAME = "io.github.velnor.Velnor"
 
 
@@ -119,6 +123,20 @@ class SecondLaunchTest(WindowPresenceTestCase):
             "ActivateAction", "'command-line'",
             "[dbus.Array([dbus.ByteArray(b'/u')], signature='ay')]", "{}"))
         self.assertEqual(self.convert_clipboard("カナ ab"), "カナ AB")
+
+    def test_a_launch_with_a_startup_id_has_its_feedback_ended_by_the_running_velnor(self):
+        app = self.start_velnor()
+        self.type("abc")
+        watch = self.session.start_process(
+            "startup_info_watch", ["/usr/bin/python3", os.path.join(HERE, "startup_info_watch.py")],
+            stdout=subprocess.PIPE)
+        messages = LinePipe(watch, "startup_info_watch")
+        messages.wait_line(lambda line: line == "ready", SETTLE_TIMEOUT, "the watch ready")
+        second = self.start_app(self.binary, (), DESKTOP_STARTUP_ID='launcher "7"_TIME0')
+        self.assertEqual(second.wait_exit(), 0)
+        messages.wait_line(lambda line: line == r'remove: ID="launcher \"7\"_TIME0"',
+                           SETTLE_TIMEOUT, "the launch's feedback removed")
+        self.assert_back_with_focus_in_source_field(app)
 
     def test_quitting_frees_the_name_for_the_next_launch(self):
         first = self.start_velnor()
