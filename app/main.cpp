@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
     // One Velnor per desktop session: a later launch hands its switches to
     // the running one, which comes back, and ends without a window.
     TSingleInstance instance("io.github.velnor.Velnor");
-    if (!instance.Claim(std::vector<std::string>(argv + 1, argv + argc)))
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    if (!instance.Claim(arguments))
         return 0;
     instance.OnArguments = [](const std::vector<AnsiString>& Arguments) {
         ApplySwitches(Form1, Arguments);
