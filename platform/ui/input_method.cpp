@@ -13,6 +13,14 @@ namespace {
 // After the focus change, then while a new input context may still be on its way.
 constexpr std::array FirstFocusDelaysMs{0, 100, 300, 1000};
 
+// Qt reaches fcitx5 through its fcitx module, or through its ibus module where
+// fcitx5 stands in for ibus. With any other module fcitx5 knows no context of
+// ours, and the one it would switch on is another program's.
+bool QtTalksToFcitx5() {
+    const QByteArray module = qgetenv("QT_IM_MODULE").toLower();
+    return module.startsWith("fcitx") || module == "ibus";
+}
+
 void AskFcitx5() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -28,6 +36,8 @@ void AskFcitx5() {
 } // namespace
 
 void SwitchInputMethodOn(QWidget* Field, bool FirstFocus) {
+    if (!QtTalksToFcitx5())
+        return;
     QPointer<QWidget> field = Field;
     for (int delay : FirstFocusDelaysMs) {
         // Timers run once the focus change is complete and the frontend has

@@ -3,10 +3,12 @@ each time the source field takes the focus, the input method is switched
 on; leaving the field does not switch it off, the result field never
 switches it on, and without /i it is left alone."""
 
+import subprocess
 import unittest
 
 import fcitx5_framework
 import x_window
+from line_pipe import LinePipe
 from polling import wait_until
 from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
 
@@ -87,6 +89,26 @@ class InputMethodTest(VelnorTestCase):
         self.type_and_commit("ku")
         self.keys("Return")
         self.assertEqual(self.result_line("く"), "く")
+
+    def test_with_qt_not_using_fcitx5_i_leaves_it_alone(self):
+        # fcitx5 runs, but Qt has no module for it: the context fcitx5 would
+        # switch on is another program's. Every call to its controller is watched.
+        monitor = self.session.start_process(
+            "dbus-monitor", ["dbus-monitor", "--session",
+                             "interface='org.fcitx.Fcitx.Controller1'"],
+            stdout=subprocess.PIPE)
+        calls = LinePipe(monitor, "dbus-monitor")
+        calls.wait_line(lambda line: "NameAcquired" in line, SETTLE_TIMEOUT, "the monitor ready")
+        VelnorTestCase.start_velnor(self, "/i", "/3", "/m", QT_IM_MODULE=None)
+        self.keys("ctrl+2", "ctrl+1")  # the source field takes the focus again
+        self.type("ka")
+        self.keys("Return")
+        self.assertEqual(self.result_line("ka"), "ka")
+        # A call of our own marks the end of what velnor sent meanwhile.
+        self.current_input_method()
+        end, _ = calls.wait_line(lambda line: "member=CurrentInputMethod" in line,
+                                 SETTLE_TIMEOUT, "the marker call")
+        self.assertFalse([line for line in calls.lines[:end] if "member=Activate" in line])
 
 
 class WithoutFrameworkTest(VelnorTestCase):
