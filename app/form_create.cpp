@@ -1,4 +1,4 @@
-#include "app/switches.h"
+#include "app/running_instance.h"
 #include "base/params.h"
 #include "main_window/about_text.h"
 #include "main_window/main_form.h"
@@ -14,29 +14,6 @@ AnsiString AboutMessage() {
                         "\tversion " VELNOR_VERSION "\n"
                         "全角・半角、ひらがな・カタカナ、大文字・小文字を一行ずつ変換します。\n"
                         "Copyright (C) 2026 the Velnor developers");
-}
-
-void ApplySwitches(TForm1* Form) {
-    using TTarget = TSwitchEffect::TTarget;
-    for (int i = 1; i <= ParamCount(); ++i) {
-        std::optional<TSwitchEffect> effect = SwitchEffect(ParamStr(i));
-        if (!effect)
-            continue;
-        switch (effect->Target) {
-        case TTarget::RadioGroup1:
-            Form->RadioGroup1->SetItemIndex(effect->ItemIndex);
-            break;
-        case TTarget::RadioGroup2:
-            Form->RadioGroup2->SetItemIndex(effect->ItemIndex);
-            break;
-        case TTarget::RadioGroup3:
-            Form->RadioGroup3->SetItemIndex(effect->ItemIndex);
-            break;
-        case TTarget::Edit1ImeOpen:
-            Form->Edit1->SetImeMode(TImeMode::imOpen);
-            break;
-        }
-    }
 }
 
 } // namespace
@@ -58,7 +35,10 @@ void TForm1::FormCreate(TObject*) {
     TrayIcon->SetVisible(true);
     SetNotificationAreaWatch([this](bool Present) { NotificationAreaChanged(Present); });
 
-    ApplySwitches(this);
+    std::vector<AnsiString> arguments;
+    for (int i = 1; i <= ParamCount(); ++i)
+        arguments.push_back(ParamStr(i));
+    ApplySwitches(this, arguments);
 
     Application->SetShowMainForm(false);
     SetVisible(true);

@@ -1,5 +1,7 @@
 #include "enlarged/enlarged_form.h"
 
+#include "text/code_page.h"
+#include "ui/accessibility.h"
 #include "ui/messages.h"
 
 TForm2* Form2 = nullptr;
@@ -27,6 +29,7 @@ void TForm2::Loaded() {
     BindField(Panel1, "Panel1");
     BindField(Button1, "Button1");
     BindField(Label1, "Label1");
+    SetAccessibleDescription(Button1, AnsiFromUtf8("閉じる"));
 }
 
 void TForm2::Button1Click(TObject*) {

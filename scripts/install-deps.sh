@@ -13,6 +13,7 @@ packages=(
   nkf python3 python3-dbus python3-gi python3-xlib
   scdoc gzip dpkg-dev file man-db groff-base lintian desktop-file-utils appstream librsvg2-bin
   unicode-data
+  fcitx5 fcitx5-anthy fcitx5-frontend-qt6 at-spi2-core python3-pyatspi libnotify-bin
 )
 
 missing=()

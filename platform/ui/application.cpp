@@ -4,6 +4,7 @@
 
 #include "base/dispatch.h"
 #include "base/params.h"
+#include "ui/accessibility.h"
 #include "ui/application_window.h"
 #include "ui/forms.h"
 #include "ui/icon_image.h"
@@ -11,6 +12,7 @@
 #include "ui/input_router.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
+#include "ui/start_failure_notice.h"
 #include "ui/warm_up_thread.h"
 #include "x11/x11_desktop.h"
 
@@ -48,8 +50,10 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
     // Qt would abort without a display, after its own plugin messages.
     if (qgetenv("QT_QPA_PLATFORM").startsWith("xcb")) {
         if (std::string problem = X11Desktop::DisplayProblem(); !problem.empty()) {
-            std::fprintf(stderr, "velnor: %s; Velnor needs an X11 display, or XWayland\n",
-                         problem.c_str());
+            const std::string message =
+                "velnor: " + problem + "; Velnor needs an X11 display, or XWayland";
+            std::fprintf(stderr, "%s\n", message.c_str());
+            NotifyStartFailure(message);
             std::exit(1);
         }
     }
@@ -62,6 +66,7 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
     static char programName[] = "velnor";
     static char* qtArgv[] = {Argc > 0 && Argv[0] ? Argv[0] : programName, nullptr};
     FQtApplication = std::make_unique<QApplication>(QtArgc, qtArgv);
+    InstallAccessibility();
     fontConfig.Wait();
     Application = this;
     Screen = &TheScreen;
@@ -99,7 +104,18 @@ int TApplication::Run() {
 }
 
 int TApplication::Run(const std::function<void()>& CreateWindows) {
-    return Dispatch(CreateWindows) ? Run() : 1;
+    const bool created = Dispatch([&CreateWindows] {
+        try {
+            CreateWindows();
+        } catch (const Exception& E) {
+            NotifyStartFailure(Utf8FromAnsi(E.Message()));
+            throw;
+        } catch (const std::exception& E) {
+            NotifyStartFailure(E.what());
+            throw;
+        }
+    });
+    return created ? Run() : 1;
 }
 
 void TApplication::Terminate() {

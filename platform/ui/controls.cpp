@@ -2,6 +2,7 @@
 
 #include "base/dispatch.h"
 #include "base/exception.h"
+#include "ui/accessibility.h"
 #include "ui/menus.h"
 #include "ui/property_reader.h"
 #include "ui/qt_text.h"
@@ -288,7 +289,10 @@ struct TControlHandle : HWND__ {
 };
 } // namespace
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner, new QWidget) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner, new QWidget) {
+    // A window only for messages: nothing for a screen reader.
+    HideFromAccessibility(Widget());
+}
 
 TWinControl::~TWinControl() {
     for (TControl* child : std::vector<TControl*>(FControls))

@@ -1,6 +1,7 @@
 #include "ui/forms.h"
 
 #include "base/dispatch.h"
+#include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/layout_loader.h"
 #include "ui/modal_loop.h"
@@ -22,9 +23,11 @@
 #include <algorithm>
 #include <optional>
 
-class TFormWidget : public QWidget {
+class TFormWidget : public QWidget, public TAccessibleSource {
 public:
     explicit TFormWidget(TForm* Owner) : QWidget(nullptr, Qt::Window), FOwner(Owner) {}
+
+    QAccessibleInterface* CreateAccessible() override { return CreateFormAccessible(this); }
 
 protected:
     void showEvent(QShowEvent* Event) override {

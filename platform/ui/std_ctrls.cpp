@@ -1,10 +1,13 @@
 #include "ui/std_ctrls.h"
 
 #include "base/dispatch.h"
+#include "ui/accessibility.h"
+#include "ui/input_method.h"
 #include "ui/label_text.h"
 #include "ui/property_reader.h"
 #include "ui/qt_text.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -56,6 +59,13 @@ public:
     const QString& SetShown() const { return FSetShown; }
 
 protected:
+    bool event(QEvent* Event) override {
+        // A field has no caption: its hint names it.
+        if (Event->type() == QEvent::ToolTipChange)
+            setAccessibleName(QStringFromAnsi(FOwner->Hint()));
+        return QLineEdit::event(Event);
+    }
+
     // The line is the whole document, but Qt's line edit, which claims the
     // document keys, does nothing with them.
     void keyPressEvent(QKeyEvent* Event) override {
@@ -176,10 +186,11 @@ void TEdit::UserEdited(const QString& Before) {
 }
 
 void TEdit::Entered() {
-    // Opening the input method is all the desktop lets a program ask for;
-    // switching it on is the input method framework's own business.
-    if (FImeMode == TImeMode::imOpen)
-        LineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);
+    if (FImeMode != TImeMode::imOpen)
+        return;
+    LineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);
+    SwitchInputMethodOn(LineEdit(), !FImeAsked);
+    FImeAsked = true;
 }
 
 void TEdit::ReadProperty(TPropertyReader& Reader) {
@@ -204,7 +215,7 @@ public:
 
 } // namespace
 
-class TLabelWidget : public QWidget {
+class TLabelWidget : public QWidget, public TAccessibleSource {
 public:
     explicit TLabelWidget(TLabel* Owner) : FOwner(Owner) {
         // Opaque unless the label is transparent: painted in its parent's colour.
@@ -221,6 +232,14 @@ public:
     void Relayout() {
         FText.reset();
         update();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+
+    QAccessibleInterface* CreateAccessible() override {
+        return CreateLabelAccessible(this, FOwner);
     }
 
 protected:

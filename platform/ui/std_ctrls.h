@@ -40,6 +40,7 @@ private:
 
     int FMaxLength = 0;
     TImeMode FImeMode = TImeMode::imDontCare;
+    bool FImeAsked = false; // the input method was switched on here before
     bool FAutoSelect = true;
     // Bytes set by the program are kept exactly (a lone lead byte, a byte
     // with no Unicode form) for as long as the user leaves the field alone.

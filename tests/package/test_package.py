@@ -62,6 +62,10 @@ class ControlTest(unittest.TestCase):
                         "qt6-qpa-plugins", "fonts-ipafont-gothic"):
             self.assertIn(package, depends, self.fields["Depends"])
 
+    def test_suggests_qt_wayland_backend(self):
+        # Without it QT_QPA_PLATFORM=wayland makes Qt abort at start.
+        self.assertEqual(self.fields.get("Suggests"), "qt6-wayland")
+
 
 def installed_files(prefix):
     """Every file the install rules put under `prefix`."""
