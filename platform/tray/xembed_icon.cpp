@@ -233,6 +233,9 @@ void TXEmbedIcon::Pressed(const xcb_button_press_event_t& Press) {
         // The wheel and the side buttons mean nothing here.
         return;
     }
+    // Another button between two left presses makes them no double click.
+    if (Press.detail != 1)
+        FLeftPressed = false;
     if (OnMouse)
         OnMouse(mouse);
 }

@@ -1,17 +1,19 @@
 """What velnor costs while it sits in the tray: CPU time per second while its
 icon animates, resident memory after start and after a long run, and the time
-from Ctrl+End to the end of the process. On a private desktop with tint2.
+from Ctrl+End to the end of the process.
 
 usage: bench_presence.py [--minutes M] PROGRAM"""
 
 import argparse
 import os
+import subprocess
 import sys
 import time
 
 import x_window
 from app_under_test import AppUnderTest
 from polling import wait_until
+from status_notifier_host import StatusNotifierHost
 from x_session import XSession
 
 CPU_WINDOW_S = 30.0
@@ -42,19 +44,38 @@ def cpu_ms_per_second(pid, seconds):
     return (cpu_seconds(pid) - start_cpu) * 1000.0 / (time.monotonic() - start)
 
 
+def bus_messages_per_second(session, sender, seconds):
+    """Messages the bus name `sender` sends in `seconds`, a second."""
+    monitor = subprocess.Popen(["dbus-monitor", "--session", f"sender='{sender}'"],
+                               env=session.env(), stdout=subprocess.PIPE, text=True)
+    time.sleep(seconds)  # a measuring interval
+    monitor.terminate()
+    output = monitor.communicate()[0]
+    kinds = ("signal ", "method call ", "method return ", "error ")
+    count = sum(1 for line in output.splitlines() if line.startswith(kinds))
+    # dbus-monitor's own NameAcquired comes from the bus, not the sender.
+    return count / seconds
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--minutes", type=float, default=10.0)
+    parser.add_argument("--host", choices=("xembed", "dbus"), default="xembed")
     parser.add_argument("program")
     options = parser.parse_args()
     options.program = os.path.abspath(options.program)
 
-    with XSession() as session:
+    with XSession(tray=options.host == "xembed") as session:
+        host = StatusNotifierHost(session) if options.host == "dbus" else None
         app = AppUnderTest(session, options.program)
         app.wait_window(name="^Velnor$", window_type="NORMAL")
         time.sleep(2.0)  # start-up work done, the animation running
         at_start = memory_kib(app.pid)
         shown_cpu = cpu_ms_per_second(app.pid, CPU_WINDOW_S)
+        messages = None
+        if host:
+            item = wait_until(lambda: next(iter(host.items()), None), 10.0, "the item")
+            messages = bus_messages_per_second(session, item.split("/")[0], CPU_WINDOW_S / 3)
         x_window.press_keys(session, "ctrl+q")
         wait_until(lambda: not x_window.is_viewable(session, app.window), 10.0, "minimized")
         tray_cpu = cpu_ms_per_second(app.pid, CPU_WINDOW_S)
@@ -81,7 +102,10 @@ def main():
             if status != 0:
                 raise RuntimeError(f"velnor ended with status {status}")
 
+    print(f"host:                      {options.host}")
     print(f"CPU, shown and animating:  {shown_cpu:6.2f} ms per second, over {CPU_WINDOW_S:g} s")
+    if messages is not None:
+        print(f"bus messages from the item: {messages:5.2f} a second while animating")
     print(f"CPU, in the tray:          {tray_cpu:6.2f} ms per second, over {CPU_WINDOW_S:g} s")
     print(f"resident after start:      {at_start['VmRSS']} KiB (anonymous {at_start['RssAnon']})")
     print(f"resident after {options.minutes:g} min:     {after['VmRSS']} KiB "

@@ -79,21 +79,27 @@ class XEmbedTrayTest(XEmbedTrayTestCase):
     def test_icon_steps_through_three_different_pictures_about_once_a_second(self):
         app = self.start_velnor()
         icon = self.wait_tray_icon(app)
+        # Away from the icon: its tip, shown while the pointer rests there,
+        # would cover part of what is read back.
+        self.session.run(["xdotool", "mousemove", "0", "0"])
         seen = []
+        centres = []
 
         def three_pictures():
             digest = self.picture_digest(icon)
             # A window the tray has just taken in may not be drawn yet.
             picture = self.last_picture
-            if picture.pixel(picture.width // 2, picture.height // 2) == (0, 0, 0):
+            centre = picture.pixel(picture.width // 2, picture.height // 2)
+            if centre == (0, 0, 0):
                 return False
             if not seen or seen[-1] != digest:
                 seen.append(digest)
+                centres.append((picture.width, picture.height, centre))
             return len(set(seen)) >= 3 and len(seen) >= 4
 
         # Three frames a second apart, then the first again: well within 10 s.
         wait_until(three_pictures, 10.0, "three different pictures in turn", interval=0.2)
-        self.assertEqual(len(set(seen)), 3, "exactly three pictures take turns")
+        self.assertEqual(len(set(seen)), 3, f"exactly three pictures take turns: {centres}")
         self.assertEqual(seen[3], seen[0], "the fourth change shows the first frame again")
 
     def test_each_button_on_the_icon_brings_the_window_back_from_the_tray(self):
