@@ -66,24 +66,34 @@ void SetProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property, 
 
 TXEmbedIcon::TXEmbedIcon(TTrayDisplay& Connection, xcb_window_t Tray, const QString& Title)
     : FDisplay(Connection) {
+    CreateWindow(TrayArgbVisual(FDisplay, Tray));
+    DescribeWindow(Title);
+    FDisplay.Listen(FWindow, [this](const xcb_generic_event_t& E) { Event(E); });
+    RequestDock(Tray);
+    FTipDelay.setSingleShot(true);
+    FTipDelay.setInterval(TipDelayMs);
+    QObject::connect(&FTipDelay, &QTimer::timeout, &FTipDelay, [this] { ShowTip(); });
+}
+
+void TXEmbedIcon::CreateWindow(xcb_visualid_t ArgbVisual) {
     xcb_connection_t* c = FDisplay.Connection();
     xcb_screen_t* screen = FDisplay.Screen();
-    xcb_visualid_t visual = TrayArgbVisual(FDisplay, Tray);
-    FTranslucent = visual != XCB_NONE;
+    FTranslucent = ArgbVisual != XCB_NONE;
     FDepth = FTranslucent ? 32 : screen->root_depth;
     FWindow = xcb_generate_id(c);
     FGc = xcb_generate_id(c);
     FWidth = FHeight = DefaultSize;
-
     const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
                                  XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // Override-redirect: a window left on the root when its tray dies is
+    // never framed by the window manager before it goes.
     if (FTranslucent) {
         FColormap = xcb_generate_id(c);
-        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, FColormap, screen->root, visual);
+        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, FColormap, screen->root, ArgbVisual);
         const std::uint32_t values[] = {0, 0, 1, events, FColormap};
         xcb_create_window(c, FDepth, FWindow, screen->root, 0, 0, FWidth, FHeight, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, ArgbVisual,
                           XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
                               XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
                           values);
@@ -95,32 +105,36 @@ TXEmbedIcon::TXEmbedIcon(TTrayDisplay& Connection, xcb_window_t Tray, const QStr
                           values);
     }
     xcb_create_gc(c, FGc, FWindow, 0, nullptr);
+}
 
+void TXEmbedIcon::DescribeWindow(const QString& Title) {
+    xcb_connection_t* c = FDisplay.Connection();
+    auto setText = [&](xcb_atom_t Property, xcb_atom_t Type, const QByteArray& Text) {
+        SetProperty(c, FWindow, Property, Type, 8, static_cast<std::uint32_t>(Text.size()),
+                    Text.constData());
+    };
     // Named as Qt names the program's other windows: the application's name, twice.
     const QByteArray name = QCoreApplication::applicationName().toLocal8Bit();
-    const QByteArray wmClass = name + '\0' + name + '\0';
-    SetProperty(c, FWindow, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                static_cast<std::uint32_t>(wmClass.size()), wmClass.constData());
-    const QByteArray title = Title.toUtf8();
-    SetProperty(c, FWindow, FDisplay.Atom("_NET_WM_NAME"), FDisplay.Atom("UTF8_STRING"), 8,
-                static_cast<std::uint32_t>(title.size()), title.constData());
+    setText(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, name + '\0' + name + '\0');
+    setText(FDisplay.Atom("_NET_WM_NAME"), FDisplay.Atom("UTF8_STRING"), Title.toUtf8());
+    setText(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, QSysInfo::machineHostName().toLocal8Bit());
     const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
     SetProperty(c, FWindow, FDisplay.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
-    const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
-    SetProperty(c, FWindow, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
-                static_cast<std::uint32_t>(host.size()), host.constData());
+
     // Some trays size their slot by the icon's minimum size (Xfce's puts an
-    // icon without one out of sight).
-    constexpr std::uint32_t ProgramSize = 8, MinSize = 16;
-    std::uint32_t hints[18] = {ProgramSize | MinSize, 0,          0, FWidth, FHeight,
-                               MinimumSize,           MinimumSize};
+    // icon without one out of sight). WM_SIZE_HINTS: flags, x, y, width,
+    // height, minimum width and height, then fields left unset.
+    constexpr std::uint32_t ProgramSize = 8, ProgramMinSize = 16;
+    const std::uint32_t hints[18] = {
+        ProgramSize | ProgramMinSize, 0, 0, FWidth, FHeight, MinimumSize, MinimumSize};
     SetProperty(c, FWindow, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    // The tray maps the window once it has taken it in.
     const std::uint32_t info[] = {0, XEmbedMapped};
     xcb_atom_t xembedInfo = FDisplay.Atom("_XEMBED_INFO");
     SetProperty(c, FWindow, xembedInfo, xembedInfo, 32, 2, info);
+}
 
-    FDisplay.Listen(FWindow, [this](const xcb_generic_event_t& E) { Event(E); });
-
+void TXEmbedIcon::RequestDock(xcb_window_t Tray) {
     xcb_client_message_event_t dock{};
     dock.response_type = XCB_CLIENT_MESSAGE;
     dock.format = 32;
@@ -129,12 +143,9 @@ TXEmbedIcon::TXEmbedIcon(TTrayDisplay& Connection, xcb_window_t Tray, const QStr
     dock.data.data32[0] = XCB_CURRENT_TIME;
     dock.data.data32[1] = SystemTrayRequestDock;
     dock.data.data32[2] = FWindow;
-    xcb_send_event(c, 0, Tray, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&dock));
+    xcb_send_event(FDisplay.Connection(), 0, Tray, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&dock));
     FDisplay.Flush();
-
-    FTipDelay.setSingleShot(true);
-    FTipDelay.setInterval(TipDelayMs);
-    QObject::connect(&FTipDelay, &QTimer::timeout, &FTipDelay, [this] { ShowTip(); });
 }
 
 TXEmbedIcon::~TXEmbedIcon() {

@@ -31,6 +31,9 @@ public:
     xcb_window_t Window() const { return FWindow; }
 
 private:
+    void CreateWindow(xcb_visualid_t ArgbVisual);
+    void DescribeWindow(const QString& Title);
+    void RequestDock(xcb_window_t Tray);
     void Event(const xcb_generic_event_t& Event);
     void Pressed(const xcb_button_press_event_t& Press);
     void ShowTip();
