@@ -180,14 +180,9 @@ void TDesktopTray::Show(const TKey& Key, const TWanted& Wanted) {
             return;
         icon->OnMouse = [this, Key](UINT Mouse) { Activated(Key, Mouse); };
         it = FShown.emplace(Key, TShown{std::move(icon), {}, {}}).first;
-        it->second.Icon->SetTip(tip);
-        it->second.Tip = tip;
-        it->second.Icon->SetPicture(picture);
-        it->second.Picture = picture;
-        return;
     }
     // Every change reaches the host (a D-Bus host hears of it and asks again),
-    // so only what changed is set.
+    // so only what changed is set; a new icon has neither picture nor tip.
     TShown& shown = it->second;
     if (picture != shown.Picture) {
         shown.Icon->SetPicture(picture);
