@@ -6,7 +6,6 @@ usage: bench_presence.py [--minutes M] PROGRAM"""
 
 import argparse
 import os
-import subprocess
 import sys
 import time
 
@@ -44,17 +43,16 @@ def cpu_ms_per_second(pid, seconds):
     return (cpu_seconds(pid) - start_cpu) * 1000.0 / (time.monotonic() - start)
 
 
-def bus_messages_per_second(session, sender, seconds):
-    """Messages the bus name `sender` sends in `seconds`, a second."""
-    monitor = subprocess.Popen(["dbus-monitor", "--session", f"sender='{sender}'"],
-                               env=session.env(), stdout=subprocess.PIPE, text=True)
+def signals_per_second(host, item, seconds):
+    """NewIcon and NewToolTip signals the host hears from the item in `seconds`, a second.
+    The host reads the picture or the tip back after each: one call and its answer more."""
+    def heard():
+        state = host.items()[item]
+        return state["new_icon"] + state["new_tooltip"]
+
+    start = heard()
     time.sleep(seconds)  # a measuring interval
-    monitor.terminate()
-    output = monitor.communicate()[0]
-    kinds = ("signal ", "method call ", "method return ", "error ")
-    count = sum(1 for line in output.splitlines() if line.startswith(kinds))
-    # dbus-monitor's own NameAcquired comes from the bus, not the sender.
-    return count / seconds
+    return (heard() - start) / seconds
 
 
 def main():
@@ -75,7 +73,7 @@ def main():
         messages = None
         if host:
             item = wait_until(lambda: next(iter(host.items()), None), 10.0, "the item")
-            messages = bus_messages_per_second(session, item.split("/")[0], CPU_WINDOW_S / 3)
+            messages = signals_per_second(host, item, CPU_WINDOW_S / 3)
         x_window.press_keys(session, "ctrl+q")
         wait_until(lambda: not x_window.is_viewable(session, app.window), 10.0, "minimized")
         tray_cpu = cpu_ms_per_second(app.pid, CPU_WINDOW_S)
@@ -105,7 +103,8 @@ def main():
     print(f"host:                      {options.host}")
     print(f"CPU, shown and animating:  {shown_cpu:6.2f} ms per second, over {CPU_WINDOW_S:g} s")
     if messages is not None:
-        print(f"bus messages from the item: {messages:5.2f} a second while animating")
+        print(f"item's change signals:     {messages:6.2f} a second while animating "
+              "(each read back once by the host)")
     print(f"CPU, in the tray:          {tray_cpu:6.2f} ms per second, over {CPU_WINDOW_S:g} s")
     print(f"resident after start:      {at_start['VmRSS']} KiB (anonymous {at_start['RssAnon']})")
     print(f"resident after {options.minutes:g} min:     {after['VmRSS']} KiB "
