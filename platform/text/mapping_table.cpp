@@ -162,15 +162,18 @@ void Build(const MappingRules& rules, MappingTable& table) {
     for (std::size_t index = 0; index < kIndexCount; ++index) {
         char32_t u = CharOfIndex(index);
         if (u == cp932::kNone) {
-            // Any other byte on its own that starts no character is copied; a
-            // two-byte index that is no character sends the caller back to its
-            // first byte.
+            // A pair the code page assigns nothing to is copied whole, as is a
+            // byte on its own that is no character. A lead byte and a byte that
+            // cannot follow it are no pair: the entry 0 sends the caller back
+            // to the lead byte alone.
+            std::uint16_t code = CodeOfIndex(index);
             if (index >= 256)
-                table.entries[index] = 0;
+                table.entries[index] =
+                    cp932::IsTrailByte(static_cast<unsigned char>(code)) ? EntryOfCode(code, 0) : 0;
             else if (cp932::kLeadSlot[index] != 0)
                 table.entries[index] = loneLead;
             else
-                table.entries[index] = Entry(static_cast<std::uint32_t>(index), 1, 0);
+                table.entries[index] = Entry(code, 1, 0);
             continue;
         }
         Chars chars = AfterWidening(rules, WidenStep(rules, u));

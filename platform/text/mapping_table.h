@@ -16,7 +16,8 @@ inline constexpr std::size_t kIndexCount = (cp932::kLeadCount + 1) * 256;
 inline constexpr std::size_t kComposeSlotCount = 128;
 
 // An entry holds the mapped form's bytes (first byte lowest), their count,
-// and two marks. Count 0 means the index is no character.
+// and two marks. Count 0 means the index is no character: a lead byte and a
+// byte that cannot follow one.
 inline constexpr std::uint32_t kBytesMask = 0xFFFFFF;
 inline constexpr int kLengthShift = 24;
 inline constexpr std::uint32_t kJoinsMark = 1u << 26; // a following voiced mark may join it

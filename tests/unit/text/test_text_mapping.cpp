@@ -11,6 +11,13 @@
 
 namespace {
 
+std::string HexOf(std::string_view bytes) {
+    std::string hex;
+    for (unsigned char byte : bytes)
+        hex += "0123456789ABCDEF"[byte >> 4], hex += "0123456789ABCDEF"[byte & 0xF];
+    return hex;
+}
+
 using Mapper = MappingStep (*)(const MappingRules&, std::string_view, char*, std::size_t, bool);
 
 std::string Whole(Mapper map, const MappingRules& rules, std::string_view text) {
@@ -129,6 +136,40 @@ TEST(TextMapping, Cp932FastPathMatchesReferenceAtEveryLength) {
         for (std::size_t size = 0; size <= text.size(); ++size)
             ExpectSameAsReference(rules, std::string_view(text).substr(0, size), 2 * size + 64,
                                   true);
+    }
+}
+
+// Every two bytes: with every rule kept, only a lead byte that no byte can
+// follow changes (to "・"); a lead byte and any byte that can follow it, a
+// pair with a character or without, come out as they went in.
+TEST(TextMapping, EveryPairKeptWholeWhenNoRuleApplies) {
+    const MappingRules keep;
+    const std::string lone = "\x81\x45";
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            std::string pair{static_cast<char>(first), static_cast<char>(second)};
+            std::string expected = pair;
+            if (CharLength(pair, 0) == 1) {
+                expected = (IsLeadByte(pair[0]) ? lone : pair.substr(0, 1)) +
+                           (IsLeadByte(pair[1]) ? lone : pair.substr(1));
+            }
+            ASSERT_EQ(Whole(MapCp932, keep, pair), expected) << std::hex << first << ' ' << second;
+        }
+    }
+}
+
+// A pair without a character stays whole, and the byte after it stays a
+// character of its own, whatever the rules.
+TEST(TextMapping, UnassignedPairsAreCopiedByEveryRule) {
+    for (int choice = 0; choice < 27; ++choice) {
+        MappingRules rules{static_cast<WidthMapping>(choice / 9),
+                           static_cast<KanaMapping>(choice / 3 % 3),
+                           static_cast<CaseMapping>(choice % 3)};
+        for (const char* pair : {"\x81\xAD", "\x85\x41", "\xEB\xDE", "\xEF\xFC", "\x82\x40"}) {
+            std::string text = std::string(pair) + "\xE0\x40"; // 漾, which no rule changes
+            ASSERT_EQ(Whole(MapCp932, rules, text), text) << choice << ' ' << HexOf(pair);
+            ASSERT_EQ(Whole(MapCp932Reference, rules, text), text) << choice;
+        }
     }
 }
 
