@@ -39,9 +39,9 @@ struct MarkBytes {
     std::uint32_t bytes;
     unsigned kind;
 };
-constexpr MarkBytes kJoiningMarks[] = {{0x9EBEEF, kVoiced},     {0x9B82E3, kVoiced},
-                                       {0x9982E3, kVoiced},     {0x9FBEEF, kSemiVoiced},
-                                       {0x9C82E3, kSemiVoiced}, {0x9A82E3, kSemiVoiced}};
+constexpr MarkBytes kJoiningMarks[] = {
+    {0x9EBEEF, kVoiced},     {0x9B82E3, kVoiced},     {0x9982E3, kCombiningVoiced},
+    {0x9FBEEF, kSemiVoiced}, {0x9C82E3, kSemiVoiced}, {0x9A82E3, kCombiningSemiVoiced}};
 
 // The same by the low nibble of their third byte, which tells them apart,
 // with the kind in the top byte.
@@ -130,7 +130,7 @@ struct BlockTables {
     ascii_words::AsciiShift shift;
     const std::uint64_t* entries;
     const std::uint32_t* blockStart;
-    const std::array<std::uint64_t, 3>* joined;
+    const std::array<std::uint64_t, kMarkKinds>* joined;
 };
 
 // A character whose lead byte says it has kLength bytes (2 to 4): checked,

@@ -114,7 +114,7 @@ std::vector<char32_t> ConcernedCharacters(const RuleLists& lists) {
             characters.push_back(pair.from);
     }
     for (const auto& kana : unicode_tables::kVoicedKana) {
-        if (!lists.widen.empty())
+        if (!lists.widen.empty() || !lists.narrow.empty())
             characters.push_back(kana.base);
         if (!lists.narrow.empty())
             characters.push_back(kana.composed);
@@ -125,12 +125,19 @@ std::vector<char32_t> ConcernedCharacters(const RuleLists& lists) {
 }
 
 // Joins `u` with each mark it takes, if any; returns its slot or 0.
+// Widening joins any mark; narrowing only a combining one, so that a kana
+// and a combining mark narrow as the kana they make (が as が stays whole,
+// never かﾞ), while a spacing mark stays a character of its own.
 unsigned AddJoinedForms(const RuleLists& lists, char32_t u, Utf8MappingTable& table) {
     constexpr unsigned kMarkLength = 3; // every joining mark is three bytes in UTF-8
-    std::array<std::uint64_t, 3> forms{};
+    std::array<std::uint64_t, kMarkKinds> forms{};
     bool joins = false;
-    for (int mark : {kVoiced, kSemiVoiced}) {
-        char32_t combining = mark == kVoiced ? kCombiningVoicedMark : kCombiningSemiVoicedMark;
+    for (int mark : {kVoiced, kSemiVoiced, kCombiningVoiced, kCombiningSemiVoiced}) {
+        bool combiningMark = mark == kCombiningVoiced || mark == kCombiningSemiVoiced;
+        if (lists.widen.empty() && !combiningMark)
+            continue;
+        bool voiced = mark == kVoiced || mark == kCombiningVoiced;
+        char32_t combining = voiced ? kCombiningVoicedMark : kCombiningSemiVoicedMark;
         char32_t joined = ComposeVoiced(Counterpart(lists.widen, u), combining);
         if (joined == 0)
             continue;
@@ -163,7 +170,7 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
             table.asciiShift = *shift;
         }
     }
-    table.joins = !lists.widen.empty();
+    table.joins = !lists.widen.empty() || !lists.narrow.empty();
     table.entries.assign(kBlockSize, 0);
     table.joined.assign(1, {});
     for (char32_t u : ConcernedCharacters(lists)) {

@@ -38,8 +38,17 @@ inline unsigned SlotOf(std::uint64_t entry) {
     return static_cast<unsigned>(entry >> kSlotShift) & 0xFF;
 }
 
-// The marks that join a kana before them when widening.
-enum JoiningMark { kNoMark = 0, kVoiced = 1, kSemiVoiced = 2 };
+// The marks that may join a kana before them: when widening, all of them
+// (ﾞ ゛ ゙ and ﾟ ゜ ゚); when narrowing, the combining ones (゙ ゚), so that a
+// kana and a combining mark narrow as the one kana they make.
+enum JoiningMark {
+    kNoMark = 0,
+    kVoiced = 1,     // ﾞ ゛
+    kSemiVoiced = 2, // ﾟ ゜
+    kCombiningVoiced = 3,
+    kCombiningSemiVoiced = 4,
+    kMarkKinds = 5
+};
 
 // Characters are indexed in blocks of 128; every character from
 // kIndexedLimit on stays as it came.
@@ -64,14 +73,14 @@ struct Utf8MappingTable {
     unsigned char asciiBytes[128];
     AsciiForms asciiForms;
     ascii_words::AsciiShift asciiShift;
-    bool joins; // a following mark may join a kana
+    bool joins; // a following mark may join a kana (widening or narrowing)
     // Where each block's entries start in `entries`. ASCII and the blocks no
     // rule concerns share the first block, all 0.
     std::uint32_t blockStart[kBlockCount];
     std::vector<std::uint64_t> entries;
     // The forms of a kana joined with a mark: [slot][mark], 0 where they do
     // not join; slot 0 and kNoMark are all 0.
-    std::vector<std::array<std::uint64_t, 3>> joined;
+    std::vector<std::array<std::uint64_t, kMarkKinds>> joined;
 
     // The entry of a character that is not ASCII.
     std::uint64_t EntryOf(char32_t u) const {

@@ -141,12 +141,16 @@ void AppendExpected(const MappingRules& rules, char32_t u, std::string& text) {
     AppendAfterWidening(rules, Widened(rules, u), text);
 }
 
-// A character and a following mark: one kana when widening joins them.
+// A character and a following mark: one kana when widening joins them, and
+// when narrowing a kana and a combining mark, which narrow as the kana they
+// make would.
 void AppendExpectedWithMark(const MappingRules& rules, char32_t u, char32_t mark,
                             char32_t combining, std::string& text) {
     const Database& db = TheDatabase();
     auto joined = db.composed.find({Widened(rules, u), combining});
-    if (rules.width == WidthMapping::Full && joined != db.composed.end())
+    bool joins = rules.width == WidthMapping::Full ||
+                 (rules.width == WidthMapping::Half && mark == combining);
+    if (joins && joined != db.composed.end())
         return AppendAfterWidening(rules, joined->second, text);
     AppendExpected(rules, u, text);
     AppendExpected(rules, mark, text);
@@ -237,7 +241,8 @@ TEST_P(UnicodeSweep, EveryCodePointMapsAsTheDatabaseSays) {
     Check(rules, sweep);
 }
 
-// Only widening joins a kana and a mark; every character of the BMP (every
+// Widening joins a kana and any mark, narrowing a kana and a combining mark;
+// every character of the BMP (every
 // kana that takes a mark is there) before each of the six marks: ﾞ ゛ ゙ and
 // ﾟ ゜ ゚.
 class UnicodeJoinSweep : public testing::TestWithParam<SweepRules> {};
@@ -271,6 +276,7 @@ std::string SweepName(const testing::TestParamInfo<SweepRules>& sweep) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, UnicodeSweep, testing::ValuesIn(kSweeps), SweepName);
 INSTANTIATE_TEST_SUITE_P(Rules, UnicodeJoinSweep,
-                         testing::Values(kSweeps[0], kSweeps[1], kSweeps[7]), SweepName);
+                         testing::Values(kSweeps[0], kSweeps[1], kSweeps[6], kSweeps[7]),
+                         SweepName);
 
 } // namespace

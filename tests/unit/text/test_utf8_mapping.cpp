@@ -53,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"half", kHalf, "ヷガヴパア゛イ\u3099", "ﾜﾞｶﾞｳﾞﾊﾟｱﾞｲﾞ"},
                     // No half-width form, whole or as a plain kana and mark: it stays.
                     Case{"half", kHalf, "がヾヸ“", "がヾヸ“"},
+                    // A kana and a combining mark narrow as the kana they make; a
+                    // spacing mark is a character of its own.
+                    Case{"half", kHalf, "か\u3099ヱ\u3099カ\u3099ゝ\u3099ア\u3099か゛",
+                         "がヹｶﾞゞｱﾞかﾞ"},
+                    Case{"half katakana",
+                         {WidthMapping::Half, KanaMapping::Katakana, CaseMapping::Keep},
+                         "か\u3099は\u309A",
+                         "ｶﾞﾊﾟ"},
                     // Half-width hangul, signs and arrows as the database pairs them.
                     Case{"full", kFull, "ﾡￚ￩￭", "ㄱㅡ←■"}, Case{"half", kHalf, "ㄱㅡ←■", "ﾡￚ￩￭"}));
 
