@@ -2,6 +2,7 @@
 
 #include "text/ascii_words.h"
 #include "text/block_mapping.h"
+#include "text/kept_runs.h"
 #include "text/utf8.h"
 #include "text/utf8_mapping_table.h"
 
@@ -131,6 +132,7 @@ struct BlockTables {
     const std::uint64_t* entries;
     const std::uint32_t* blockStart;
     const std::array<std::uint64_t, kMarkKinds>* joined;
+    const std::uint8_t* kept;
 };
 
 // A character whose lead byte says it has kLength bytes (2 to 4): checked,
@@ -226,14 +228,23 @@ template <AsciiForms kAscii>
 template <AsciiForms kAscii, bool kJoins>
 unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
                         const unsigned char* limit, unsigned char* o) {
-    const BlockTables t{table.ascii,          table.asciiBytes, table.asciiShift,
-                        table.entries.data(), table.blockStart, table.joined.data()};
+    const BlockTables t{
+        table.ascii,      table.asciiBytes,    table.asciiShift, table.entries.data(),
+        table.blockStart, table.joined.data(), table.kept};
     const unsigned char* p = from;
     while (p < limit) {
         unsigned lead = *p;
-        if (lead < 0x80)
+        if (lead < 0x80) {
             MapAscii<kAscii>(t, p, limit, o);
-        else if ((lead & 0xF0) == 0xE0)
+        } else if (t.kept[lead] != 0) {
+            // Kanji and whatever else the rules leave alone, copied as a run.
+            // A run may end inside a character: its last bytes are then
+            // copied one by one below, as bytes that start no character.
+            const unsigned char* end = kept_runs::EndOfKeptBytes(t.kept, p, limit);
+            kept_runs::Copy(o, p, static_cast<std::size_t>(end - p));
+            o += end - p;
+            p = end;
+        } else if ((lead & 0xF0) == 0xE0)
             MapMultiByte<3, kJoins>(t, p, o);
         else if ((lead & 0xE0) == 0xC0)
             MapMultiByte<2, kJoins>(t, p, o);

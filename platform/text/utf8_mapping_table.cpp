@@ -188,6 +188,39 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
     }
 }
 
+// True when no character from `first` to `last` changes or joins a mark.
+bool AllStay(const Utf8MappingTable& table, char32_t first, char32_t last) {
+    for (char32_t block = first >> kBlockBits; block <= last >> kBlockBits; ++block) {
+        if (block >= kBlockCount)
+            break;
+        if (table.blockStart[block] == 0)
+            continue;
+        const char32_t start = block << kBlockBits;
+        for (char32_t u = std::max(first, start);
+             u <= std::min<char32_t>(last, start + kBlockSize - 1); ++u) {
+            if (table.EntryOf(u) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void AddKeptBytes(Utf8MappingTable& table) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        bool kept = true;
+        if (byte < 0x80) {
+            kept = table.ascii[byte] == (std::uint64_t{1} << kLengthShift | byte);
+        } else if (byte >= 0xC2 && byte < 0xF5) {
+            // The characters a lead byte of 2, 3 or 4 bytes starts.
+            unsigned shift = byte < 0xE0 ? 6 : byte < 0xF0 ? 12 : 18;
+            unsigned lead = byte & (0x7F >> (shift / 6 + 1));
+            char32_t first = static_cast<char32_t>(lead) << shift;
+            kept = AllStay(table, first, first + (char32_t{1} << shift) - 1);
+        }
+        table.kept[byte] = kept ? 1 : 0;
+    }
+}
+
 // Made on first use: constructing all of them would cost every run's start.
 std::array<std::unique_ptr<Utf8MappingTable>, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
@@ -199,6 +232,7 @@ const Utf8MappingTable& Utf8TableFor(const MappingRules& rules) {
     std::call_once(built[choice], [&] {
         auto table = std::make_unique<Utf8MappingTable>();
         Build(ListsOf(rules), *table);
+        AddKeptBytes(*table);
         tables[choice] = std::move(table);
     });
     return *tables[choice];

@@ -81,6 +81,10 @@ struct Utf8MappingTable {
     // The forms of a kana joined with a mark: [slot][mark], 0 where they do
     // not join; slot 0 and kNoMark are all 0.
     std::vector<std::array<std::uint64_t, kMarkKinds>> joined;
+    // Per byte, nonzero when it can only belong to characters that stay: an
+    // ASCII character that stays, a lead byte all of whose characters stay,
+    // a byte that follows a lead byte, a byte that starts no character.
+    std::uint8_t kept[256];
 
     // The entry of a character that is not ASCII.
     std::uint64_t EntryOf(char32_t u) const {

@@ -69,15 +69,22 @@ std::string RandomCp932(std::mt19937& random, std::size_t size) {
         for (const char* piece : {"漢", "が", "ガ", "カ", "ｶ", "ﾊ", "ﾞ", "ﾟ", "゛", "゜", "ａ",
                                   "Ａ", "ー", "・", "ヾ", "ゝ", "ω", "Ж", "Ⅲ"})
             pieces.push_back(AnsiFromUtf8(piece));
-        for (const char* bytes : {"\x82", "\x81", "\xFF", "\x80", "\xA0", "\xFD"})
+        for (const char* bytes : {"\x82", "\x81", "\xFF", "\x80", "\xA0", "\xFD", "\x81\xAD",
+                                  "\x85\x41", "\x88\x0A", "\xEA\xA5"})
             pieces.emplace_back(bytes);
         return pieces;
     }();
+    // Kanji that no rule changes (from rows 0x88-0x9F and 0xE0-0xEA), for the
+    // runs copied whole.
+    static const std::string kKept = AnsiFromUtf8("漢字東京都語亜腕弌熙");
     // Letters and the bytes on either side of them, so that case ranges show.
     const std::string ascii = "@AZ[`az{09 ~\\\t\r\n\x7F\"'";
     std::string text;
     while (text.size() < size) {
-        if (random() % 2 == 0) {
+        if (random() % 4 == 0) {
+            for (std::size_t n = random() % 24; n > 0; --n)
+                text += kKept.substr(2 * (random() % (kKept.size() / 2)), 2);
+        } else if (random() % 2 == 0) {
             for (std::size_t n = random() % 20; n > 0; --n)
                 text += ascii[random() % ascii.size()];
         } else {

@@ -170,10 +170,22 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
                                           "\xE3\x81",
                                           "\xC0\x80",
                                           "\xED\xA0\x80",
-                                          "\x80"};
+                                          "\x80",
+                                          "\xE4\xB8",
+                                          "\xE4\x41",
+                                          "、",
+                                          "→",
+                                          "○",
+                                          "ア",
+                                          "1285,"};
+    // Kanji and signs that no rule changes, for the runs copied whole.
+    static const char* const kKept[] = {"漢", "字", "東", "京", "都", "語", "\U00020B9F", "〒"};
     std::string text;
     while (text.size() < size) {
-        if (random() % 4 == 0) {
+        if (random() % 5 == 0) {
+            for (std::size_t n = random() % 24; n > 0; --n)
+                text += kKept[random() % std::size(kKept)];
+        } else if (random() % 4 == 0) {
             // ASCII runs of every length, with both cases and the bytes either side of them.
             static constexpr std::string_view kAscii =
                 "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ 0\x7F";
