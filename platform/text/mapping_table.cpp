@@ -1,7 +1,6 @@
 #include "text/mapping_table.h"
 
 #include "text/kana_width_rules.h"
-#include "text/kept_runs.h"
 
 #include <algorithm>
 #include <array>
@@ -219,28 +218,6 @@ void AddAsciiForm(MappingTable& table) {
         throw std::logic_error("a table that joins marks but keeps ASCII narrow");
 }
 
-// Which bytes can start characters that stay, alone or as lead bytes of
-// pairs that all stay, and which can follow a lead byte.
-void AddKeptBytes(MappingTable& table) {
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-        std::uint8_t kept = 0;
-        if (unsigned slot = cp932::kLeadSlot[byte]; slot != 0) {
-            bool all = true;
-            for (std::size_t trail = 0; trail < 256 && all; ++trail) {
-                if (cp932::IsTrailByte(static_cast<unsigned char>(trail)))
-                    all = table.entries[slot * 256 + trail] ==
-                          EntryOfCode(static_cast<std::uint16_t>(byte << 8 | trail), 0);
-            }
-            kept |= all ? kept_runs::kKeptLead : 0;
-        } else if (table.entries[byte] == Entry(static_cast<std::uint32_t>(byte), 1, 0)) {
-            kept |= kept_runs::kKeptSingle;
-        }
-        if (cp932::IsTrailByte(static_cast<unsigned char>(byte)))
-            kept |= kept_runs::kTrail;
-        table.kept[byte] = kept;
-    }
-}
-
 // Static storage: a table's pages are touched only once its rules are used.
 std::array<MappingTable, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
@@ -256,7 +233,6 @@ const MappingTable& TableFor(const MappingRules& rules) {
     std::call_once(built[choice], [&] {
         Build(rules, tables[choice]);
         AddAsciiForm(tables[choice]);
-        AddKeptBytes(tables[choice]);
     });
     return tables[choice];
 }

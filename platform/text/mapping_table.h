@@ -52,8 +52,6 @@ struct MappingTable {
     // For an entry with kJoinsMark: the form of the character joined with
     // ゛ ([slot][0]) or ゜ ([slot][1]), 0 where they do not join.
     std::uint32_t joined[kComposeSlotCount][2];
-    // Per byte, what it can be in a run of characters that stay (kept_runs).
-    std::uint8_t kept[256];
 };
 
 // Built on first use, then shared; safe to call from any thread.

@@ -1,7 +1,6 @@
 #include "text/text_mapping.h"
 
 #include "text/block_mapping.h"
-#include "text/kept_runs.h"
 #include "text/mapping_table.h"
 
 #include <algorithm>
@@ -166,16 +165,6 @@ unsigned char* MapBlock(const MappingTable& table, const unsigned char*& from,
                 continue;
             } else if (readEnd - p >= 8) {
                 o = MapAsciiWords<kAscii>(table, p, readEnd, o);
-                continue;
-            }
-        }
-        // Kanji and whatever else the rules leave alone, copied as a run.
-        if ((table.kept[p[0]] & (kept_runs::kKeptSingle | kept_runs::kKeptLead)) != 0) {
-            if (const unsigned char* end = kept_runs::EndOfKeptCp932(table.kept, p, limit);
-                end != p) {
-                kept_runs::Copy(o, p, static_cast<std::size_t>(end - p));
-                o += end - p;
-                p = end;
                 continue;
             }
         }

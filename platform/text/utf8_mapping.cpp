@@ -2,7 +2,6 @@
 
 #include "text/ascii_words.h"
 #include "text/block_mapping.h"
-#include "text/kept_runs.h"
 #include "text/utf8.h"
 #include "text/utf8_mapping_table.h"
 
@@ -222,6 +221,28 @@ template <AsciiForms kAscii>
     }
 }
 
+// The end of the run of bytes from p, up to `limit`, that a table's `kept`
+// marks: eight at a time while eight are left before the limit, then one at
+// a time.
+[[gnu::always_inline]] inline const unsigned char*
+EndOfKeptBytes(const std::uint8_t* kept, const unsigned char* p, const unsigned char* limit) {
+    while (limit - p >= 8 && (kept[p[0]] & kept[p[1]] & kept[p[2]] & kept[p[3]] & kept[p[4]] &
+                              kept[p[5]] & kept[p[6]] & kept[p[7]]) != 0)
+        p += 8;
+    while (p < limit && kept[*p] != 0)
+        ++p;
+    return p;
+}
+
+// Copies a run of n bytes that starts before a block's limit and ends by
+// it, 8 at a time: it reads no further than a character's reach, and its
+// last store, like every store of a block, may write up to 7 bytes past it.
+[[gnu::always_inline]] inline void CopyRun(unsigned char* o, const unsigned char* p,
+                                           std::size_t n) {
+    for (std::size_t i = 0; i < n; i += 8)
+        Store64(o + i, Load64(p + i));
+}
+
 // Maps the characters that start before `limit` into `o` with unconditional
 // 8-byte stores; each character needs 8 bytes from its start. Returns the
 // end of what it made; advances `from`.
@@ -240,8 +261,8 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
             // Kanji and whatever else the rules leave alone, copied as a run.
             // A run may end inside a character: its last bytes are then
             // copied one by one below, as bytes that start no character.
-            const unsigned char* end = kept_runs::EndOfKeptBytes(t.kept, p, limit);
-            kept_runs::Copy(o, p, static_cast<std::size_t>(end - p));
+            const unsigned char* end = EndOfKeptBytes(t.kept, p, limit);
+            CopyRun(o, p, static_cast<std::size_t>(end - p));
             o += end - p;
             p = end;
         } else if ((lead & 0xF0) == 0xE0)
