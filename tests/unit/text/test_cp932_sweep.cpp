@@ -3,7 +3,7 @@
 // iconv as the only judge of the code page: no generated table and none of
 // the engine's code is used to work out what to expect.
 #include "iconv_converter.h"
-#include "text/kana_width_rules.h"
+#include "text/locale_rules.h"
 #include "text/text_mapping.h"
 #include "text/utf8.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace kana_width;
+using namespace locale_rules;
 
 class CodePage {
 public:

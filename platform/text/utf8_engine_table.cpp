@@ -1,4 +1,4 @@
-#include "text/utf8_mapping_table.h"
+#include "text/utf8_engine_table.h"
 
 #include "text/unicode_rules.h"
 #include "text/utf8.h"
@@ -10,7 +10,7 @@
 #include <span>
 #include <stdexcept>
 
-namespace utf8_mapping_table {
+namespace utf8_engine_table {
 
 namespace {
 
@@ -153,23 +153,13 @@ unsigned AddJoinedForms(const RuleLists& lists, char32_t u, Utf8MappingTable& ta
 }
 
 void Build(const RuleLists& lists, Utf8MappingTable& table) {
-    bool unchanged = true, oneByte = true;
+    unsigned lengths[0x80];
     for (char32_t u = 0; u < 0x80; ++u) {
-        Chars chars = Mapped(lists, u);
-        table.ascii[u] = FormFor(chars, 1);
+        table.ascii[u] = FormFor(Mapped(lists, u), 1);
         table.asciiBytes[u] = static_cast<unsigned char>(table.ascii[u]);
-        unchanged &= chars.count == 1 && chars.c[0] == u;
-        oneByte &= LengthOf(table.ascii[u]) == 1;
+        lengths[u] = LengthOf(table.ascii[u]);
     }
-    table.asciiForms = unchanged ? AsciiForms::Unchanged
-                       : oneByte ? AsciiForms::OneByte
-                                 : AsciiForms::Longer;
-    if (table.asciiForms == AsciiForms::OneByte) {
-        if (auto shift = ascii_words::ShiftOf(table.asciiBytes)) {
-            table.asciiForms = AsciiForms::Shifted;
-            table.asciiShift = *shift;
-        }
-    }
+    table.asciiForm = ascii_words::ClassifyAscii(lengths, table.asciiBytes, table.asciiShift);
     table.joins = !lists.widen.empty() || !lists.narrow.empty();
     table.entries.assign(kBlockSize, 0);
     table.joined.assign(1, {});
@@ -238,4 +228,4 @@ const Utf8MappingTable& Utf8TableFor(const MappingRules& rules) {
     return *tables[choice];
 }
 
-} // namespace utf8_mapping_table
+} // namespace utf8_engine_table

@@ -11,7 +11,7 @@
 
 // One precomputed index per choice of rules for UTF-8 text mapped by
 // Unicode's pairs, so that mapping a character is two loads.
-namespace utf8_mapping_table {
+namespace utf8_engine_table {
 
 // A form is what a character or a joined pair maps to in UTF-8: its bytes
 // (first byte lowest) in bits 0-47 and their count in bits 56-63.
@@ -58,20 +58,12 @@ inline constexpr std::size_t kBlockCount =
     (unicode_tables::kMappedLimit + kBlockSize - 1) / kBlockSize;
 inline constexpr char32_t kIndexedLimit = kBlockCount * kBlockSize;
 
-// What the rules make of ASCII characters.
-enum class AsciiForms {
-    Unchanged, // every one stays
-    Shifted,   // each becomes one byte, by asciiShift (a letter's other case)
-    OneByte,   // each becomes one byte, given by asciiBytes
-    Longer,    // some become more (their full-width forms)
-};
-
 struct Utf8MappingTable {
     // The form of each ASCII character, even when it stays.
     std::uint64_t ascii[128];
     // Each ASCII character's form when it is one byte.
     unsigned char asciiBytes[128];
-    AsciiForms asciiForms;
+    ascii_words::AsciiForm asciiForm;
     ascii_words::AsciiShift asciiShift;
     bool joins; // a following mark may join a kana (widening or narrowing)
     // Where each block's entries start in `entries`. ASCII and the blocks no
@@ -97,4 +89,4 @@ struct Utf8MappingTable {
 // Built on first use, then shared; safe to call from any thread.
 const Utf8MappingTable& Utf8TableFor(const MappingRules& rules);
 
-} // namespace utf8_mapping_table
+} // namespace utf8_engine_table

@@ -3,7 +3,7 @@
 #include "text/ascii_words.h"
 #include "text/block_mapping.h"
 #include "text/utf8.h"
-#include "text/utf8_mapping_table.h"
+#include "text/utf8_engine_table.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,8 @@
 
 namespace {
 
-using namespace utf8_mapping_table;
+using namespace utf8_engine_table;
+using ascii_words::AsciiForm;
 using block_mapping::Bytes;
 
 std::uint32_t Load32(const unsigned char* p) {
@@ -191,15 +192,15 @@ template <unsigned kLength, bool kJoins>
 // a whole word mapped and stored, of which only the ASCII bytes that open it
 // count (the next character's store covers the rest). Longer forms: each
 // stored on its own, 8 at once while there are 8.
-template <AsciiForms kAscii>
+template <AsciiForm kAscii>
 [[gnu::always_inline]] inline void MapAscii(const BlockTables& t, const unsigned char*& p,
                                             const unsigned char* limit, unsigned char*& o) {
-    if constexpr (kAscii != AsciiForms::Longer) {
+    if constexpr (kAscii != AsciiForm::Longer) {
         // Each character that starts before `limit` may read 8 bytes.
         ascii_words::MapAsciiRun(p, limit + 7, o, [&](std::uint64_t bytes) {
-            if constexpr (kAscii == AsciiForms::Shifted)
+            if constexpr (kAscii == AsciiForm::Shifted)
                 return ascii_words::ShiftAscii(t.shift, bytes);
-            if constexpr (kAscii == AsciiForms::OneByte)
+            if constexpr (kAscii == AsciiForm::OneByte)
                 return ascii_words::MapBytes(t.asciiBytes, bytes);
             return bytes;
         });
@@ -246,7 +247,7 @@ EndOfKeptBytes(const std::uint8_t* kept, const unsigned char* p, const unsigned 
 // Maps the characters that start before `limit` into `o` with unconditional
 // 8-byte stores; each character needs 8 bytes from its start. Returns the
 // end of what it made; advances `from`.
-template <AsciiForms kAscii, bool kJoins>
+template <AsciiForm kAscii, bool kJoins>
 unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
                         const unsigned char* limit, unsigned char* o) {
     const BlockTables t{
@@ -278,16 +279,11 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
     return o;
 }
 
-template <AsciiForms kAscii, bool kJoins>
+template <AsciiForm kAscii, bool kJoins>
 MappingStep MapUtf8As(const Utf8MappingTable& table, std::string_view source, unsigned char* out,
                       std::size_t capacity, bool final) {
     return block_mapping::MapInBlocks<kBlock, kReach, kBlockResult, MapBlock<kAscii, kJoins>,
                                       RunUtf8>(table, source, out, capacity, final);
-}
-
-// The block walk for a table's ASCII forms, joining marks or not.
-template <AsciiForms kAscii> auto MapUtf8For(bool joins) {
-    return joins ? MapUtf8As<kAscii, true> : MapUtf8As<kAscii, false>;
 }
 
 } // namespace
@@ -298,21 +294,10 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     auto* out = reinterpret_cast<unsigned char*>(dest);
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
-    auto map = MapUtf8For<AsciiForms::Longer>(table.joins);
-    switch (table.asciiForms) {
-    case AsciiForms::Unchanged:
-        map = MapUtf8For<AsciiForms::Unchanged>(table.joins);
-        break;
-    case AsciiForms::Shifted:
-        map = MapUtf8For<AsciiForms::Shifted>(table.joins);
-        break;
-    case AsciiForms::OneByte:
-        map = MapUtf8For<AsciiForms::OneByte>(table.joins);
-        break;
-    case AsciiForms::Longer:
-        break;
-    }
-    return map(table, source, out, capacity, final);
+    return ascii_words::WithAsciiForm(table.asciiForm, [&]<AsciiForm kAscii>() {
+        return table.joins ? MapUtf8As<kAscii, true>(table, source, out, capacity, final)
+                           : MapUtf8As<kAscii, false>(table, source, out, capacity, final);
+    });
 }
 
 MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,
