@@ -6,6 +6,7 @@
 # texts. Installs what it compares with when missing (Debian).
 # Usage: scripts/bench-convert.sh [--engine] [--rounds N] [--size BYTES] [--big-size BYTES]
 #                                [--only WORD...] [--tools velnor|nkf|uconv|php ...]
+#                                [--baseline VELNOR_CONVERT]
 # --engine also builds the benchmark preset and prints the engine's in-process
 # figures on the same texts.
 set -euo pipefail

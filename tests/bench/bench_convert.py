@@ -24,7 +24,8 @@ quick rounds while working on it; every tool is the default.
 Usage: bench_convert.py VELNOR_CONVERT [--rounds N] [--size BYTES] [--big-size BYTES]
                         [--only WORD...] [--tools velnor|nkf|uconv|php ...]
                         [--engine LC_MAP_STRING_BENCH]
-(--big-size 0 leaves the big rows out.)
+(--big-size 0 leaves the big rows out; --baseline VELNOR_CONVERT times another
+build in turn, as a column of its own.)
 """
 
 import argparse
@@ -83,16 +84,20 @@ SETS = {
     },
 }
 TOOLS = ["nkf", "uconv", "php"]
+# Another build of velnor-convert, such as the one before a change (--baseline).
+BASELINE = []
 
 
 def command(tool, option_set, encoding, velnor_convert):
     """The command line of `tool` for an option set and encoding, or None."""
-    job = SETS[option_set][tool if tool != "velnor-convert" else "velnor"]
+    job = SETS[option_set][tool if tool not in ("velnor-convert", "baseline") else "velnor"]
     if job is None:
         return None
     name = ENCODINGS[encoding]
     if tool == "velnor-convert":
         return [velnor_convert, "--encoding", encoding] + job
+    if tool == "baseline":
+        return BASELINE + ["--encoding", encoding] + job
     if tool == "nkf":
         return (["nkf", "-w", "-W"] if encoding == "utf-8" else
                 ["nkf", "--ic=CP932", "--oc=CP932"]) + job
@@ -136,17 +141,17 @@ def write_repeated(path, text, size):
             written += len(piece)
 
 
-def make_texts(folder, size, kinds=KINDS, suffix=""):
+def make_texts(folder, size):
     texts = {}
-    for kind in [kind for kind in KINDS[:3] if kind in kinds]:
+    for kind in KINDS[:3]:
         for encoding in ENCODINGS:
-            path = folder / f"{kind}{suffix}.{encoding}"
+            path = folder / f"{kind}.{encoding}"
             with open(path, "wb") as out:
                 for line in text_kinds.lines(kind, size, encoding):
                     out.write(line)
             texts[kind, encoding] = path
     found = {"prose": man_page_sources, "dict": dictionary_sources}
-    for kind in [kind for kind in KINDS[3:] if kind in kinds]:
+    for kind in KINDS[3:]:
         text = found[kind]()
         if not text.endswith(b"\n"):
             text += b"\n"
@@ -154,7 +159,7 @@ def make_texts(folder, size, kinds=KINDS, suffix=""):
         text_cp932 = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", "CP932"], input=text,
                                     capture_output=True).stdout
         for encoding, encoded in (("utf-8", text), ("cp932", text_cp932)):
-            path = folder / f"{kind}{suffix}.{encoding}"
+            path = folder / f"{kind}.{encoding}"
             write_repeated(path, encoded, size)
             texts[kind, encoding] = path
     return texts
@@ -264,7 +269,7 @@ def measure_big(texts, velnor_convert, rounds, folder):
     """velnor-convert and cat in turn on each big text, option set and output."""
     print("Big rows: MB/s of input, median (min–max); share = velnor-convert's median / cat's")
     print(f"{'encoding':8} {'text':6} {'options':10} {'output':9} {'velnor-convert':>20} "
-          f"{'cat':>22} {'share':>6}")
+          f"{'cat':>22} {'share':>6}" + (f"  {'baseline':>20} {'share':>6}" if BASELINE else ""))
     outputs = {"/dev/null": Path("/dev/null"), "tmpfs": folder / "big-output"}
     for (kind, encoding), source in sorted(texts.items(), key=lambda item: item[0][::-1]):
         megabytes = source.stat().st_size / 1e6
@@ -273,6 +278,8 @@ def measure_big(texts, velnor_convert, rounds, folder):
                 lines = {"velnor-convert": command("velnor-convert", option_set, encoding,
                                                    velnor_convert),
                          "cat": ["cat"]}
+                if BASELINE:
+                    lines["baseline"] = command("baseline", option_set, encoding, velnor_convert)
                 rates = collections.defaultdict(list)
                 for _ in range(rounds):
                     for tool, line in lines.items():
@@ -280,9 +287,13 @@ def measure_big(texts, velnor_convert, rounds, folder):
                 velnor = statistics.median(rates["velnor-convert"])
                 cat = statistics.median(rates["cat"])
                 figure = lambda r: f"{statistics.median(r):6.0f} ({min(r):.0f}–{max(r):.0f})"
-                print(f"{encoding:8} {kind:6} {option_set:10} {output_name:9} "
-                      f"{figure(rates['velnor-convert']):>20} {figure(rates['cat']):>22} "
-                      f"{velnor / cat:6.2f}", flush=True)
+                row = (f"{encoding:8} {kind:6} {option_set:10} {output_name:9} "
+                       f"{figure(rates['velnor-convert']):>20} {figure(rates['cat']):>22} "
+                       f"{velnor / cat:6.2f}")
+                if BASELINE:
+                    baseline = statistics.median(rates["baseline"])
+                    row += f"  {figure(rates['baseline']):>20} {baseline / cat:6.2f}"
+                print(row, flush=True)
         if outputs["tmpfs"].exists():
             outputs["tmpfs"].unlink()
 
@@ -315,8 +326,13 @@ def main():
                         default=["velnor"] + TOOLS,
                         help="velnor-convert and the tools it is compared with (default: all)")
     parser.add_argument("--engine", help="lc_map_string_bench, for in-process figures")
+    parser.add_argument("--baseline", metavar="VELNOR_CONVERT",
+                        help="another velnor-convert (before a change), timed in turn as a tool")
     args = parser.parse_args()
     TOOLS[:] = [tool for tool in TOOLS if tool in args.tools]
+    if args.baseline:
+        BASELINE[:] = [args.baseline]
+        TOOLS.insert(0, "baseline")
 
     cells = [(kind, encoding, option_set) for encoding in ENCODINGS for kind in KINDS
              for option_set in SETS]
@@ -353,10 +369,15 @@ def main():
         big_kinds = [kind for kind in BIG_KINDS
                      if not args.only or any(word in (kind, *ENCODINGS, *SETS) for word in args.only)]
         if args.big_size > 0 and big_kinds:
+            print(f"Making the big texts ({args.big_size / 1e6:.0f} MB each) ...", file=sys.stderr)
+            # The small texts repeated: generating a gigabyte afresh takes far longer.
+            big = {}
+            for (kind, encoding), path in texts.items():
+                if kind in big_kinds:
+                    big[kind, encoding] = folder / f"{kind}-big.{encoding}"
+                    write_repeated(big[kind, encoding], path.read_bytes(), args.big_size)
             for path in texts.values():
                 path.unlink()
-            print(f"Making the big texts ({args.big_size / 1e6:.0f} MB each) ...", file=sys.stderr)
-            big = make_texts(folder, args.big_size, big_kinds, "-big")
             load_before = os.getloadavg()
             print(f"\nload average before the big rows {load_before[0]:.2f} {load_before[1]:.2f} "
                   f"{load_before[2]:.2f}")
