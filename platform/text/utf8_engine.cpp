@@ -61,6 +61,15 @@ unsigned MarkOf(std::uint32_t bytes) {
     return (mark & 0xFFFFFF) == bytes ? mark >> 24 : static_cast<unsigned>(kNoMark);
 }
 
+// The combining mark that the four bytes read first byte lowest start with
+// (゙ E3 82 99, ゚ E3 82 9A), or kNoMark.
+unsigned CombiningMarkOf(std::uint32_t bytes) {
+    std::uint32_t offset = (bytes & 0xFFFFFF) - 0x9982E3;
+    return offset == 0         ? static_cast<unsigned>(kCombiningVoiced)
+           : offset == 0x10000 ? static_cast<unsigned>(kCombiningSemiVoiced)
+                               : static_cast<unsigned>(kNoMark);
+}
+
 unsigned MarkAt(const unsigned char* q, const unsigned char* end) {
     if (end - q < 3)
         return kNoMark;
@@ -141,7 +150,7 @@ struct BlockTables {
 // lookup; and an entry is a change to the character's own bytes, so that
 // changed and unchanged characters, which alternate in ordinary text, take
 // the same path.
-template <unsigned kLength, bool kJoins>
+template <unsigned kLength, JoinedMarks kJoins>
 [[gnu::always_inline]] inline void MapMultiByte(const BlockTables& t, const unsigned char*& p,
                                                 unsigned char*& o) {
     constexpr unsigned kUnused = 8 * (4 - kLength);
@@ -171,8 +180,13 @@ template <unsigned kLength, bool kJoins>
     static_assert(kIndexedLimit > 0xFFFF, "characters of up to 3 bytes are all indexed");
     char32_t index = kLength < 4 || u < kIndexedLimit ? u : 0;
     std::uint64_t entry = t.entries[t.blockStart[index >> kBlockBits] + (index & (kBlockSize - 1))];
-    if constexpr (kJoins) {
-        if (unsigned mark = MarkOf(Load32(p + kLength)); mark != kNoMark) [[unlikely]] {
+    if constexpr (kJoins != JoinedMarks::None) {
+        // When narrowing only a combining mark joins, and is looked for
+        // alone: the half-width marks, common in kana text, would make the
+        // branch a poor guess.
+        unsigned mark = kJoins == JoinedMarks::Any ? MarkOf(Load32(p + kLength))
+                                                   : CombiningMarkOf(Load32(p + kLength));
+        if (mark != kNoMark) [[unlikely]] {
             if (std::uint64_t joined = t.joined[SlotOf(entry)][mark]; joined != 0) {
                 Store64(o, joined);
                 o += LengthOf(joined);
@@ -222,18 +236,19 @@ template <AsciiForm kAscii>
     }
 }
 
-// The end of the run of bytes from p, up to `limit`, that a table's `kept`
-// marks: eight at a time while eight are left before the limit, then one at
-// a time.
+// The end of the run of bytes from p that a table's `kept` marks, in whole
+// steps of eight while eight are left before `limit`. What is left of the
+// run, shorter than eight bytes, is mapped character by character: finding
+// its end byte by byte cost more than mapping it.
 [[gnu::always_inline]] inline const unsigned char*
 EndOfKeptBytes(const std::uint8_t* kept, const unsigned char* p, const unsigned char* limit) {
     while (limit - p >= 8 && (kept[p[0]] & kept[p[1]] & kept[p[2]] & kept[p[3]] & kept[p[4]] &
                               kept[p[5]] & kept[p[6]] & kept[p[7]]) != 0)
         p += 8;
-    while (p < limit && kept[*p] != 0)
-        ++p;
     return p;
 }
+
+constexpr unsigned kMostMisses = 4;
 
 // Copies a run of n bytes that starts before a block's limit and ends by
 // it, 8 at a time: it reads no further than a character's reach, and its
@@ -247,26 +262,38 @@ EndOfKeptBytes(const std::uint8_t* kept, const unsigned char* p, const unsigned 
 // Maps the characters that start before `limit` into `o` with unconditional
 // 8-byte stores; each character needs 8 bytes from its start. Returns the
 // end of what it made; advances `from`.
-template <AsciiForm kAscii, bool kJoins>
+template <AsciiForm kAscii, JoinedMarks kJoins>
 unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
                         const unsigned char* limit, unsigned char* o) {
     const BlockTables t{
         table.ascii,      table.asciiBytes,    table.asciiShift, table.entries.data(),
         table.blockStart, table.joined.data(), table.kept};
     const unsigned char* p = from;
+    // Runs looked for in vain, one after another. In text where kanji come
+    // one or two at a time between kana, looking costs more than it saves,
+    // so a block stops looking after a few.
+    unsigned misses = 0;
     while (p < limit) {
         unsigned lead = *p;
         if (lead < 0x80) {
             MapAscii<kAscii>(t, p, limit, o);
-        } else if (t.kept[lead] != 0) {
+            continue;
+        }
+        if (t.kept[lead] != 0 && misses < kMostMisses) {
             // Kanji and whatever else the rules leave alone, copied as a run.
             // A run may end inside a character: its last bytes are then
             // copied one by one below, as bytes that start no character.
             const unsigned char* end = EndOfKeptBytes(t.kept, p, limit);
-            CopyRun(o, p, static_cast<std::size_t>(end - p));
-            o += end - p;
-            p = end;
-        } else if ((lead & 0xF0) == 0xE0)
+            if (end != p) {
+                CopyRun(o, p, static_cast<std::size_t>(end - p));
+                o += end - p;
+                p = end;
+                misses = 0;
+                continue;
+            }
+            ++misses;
+        }
+        if ((lead & 0xF0) == 0xE0)
             MapMultiByte<3, kJoins>(t, p, o);
         else if ((lead & 0xE0) == 0xC0)
             MapMultiByte<2, kJoins>(t, p, o);
@@ -279,7 +306,7 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
     return o;
 }
 
-template <AsciiForm kAscii, bool kJoins>
+template <AsciiForm kAscii, JoinedMarks kJoins>
 MappingStep MapUtf8As(const Utf8MappingTable& table, std::string_view source, unsigned char* out,
                       std::size_t capacity, bool final) {
     return block_mapping::MapInBlocks<kBlock, kReach, kBlockResult, MapBlock<kAscii, kJoins>,
@@ -295,8 +322,15 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
     return ascii_words::WithAsciiForm(table.asciiForm, [&]<AsciiForm kAscii>() {
-        return table.joins ? MapUtf8As<kAscii, true>(table, source, out, capacity, final)
-                           : MapUtf8As<kAscii, false>(table, source, out, capacity, final);
+        switch (table.joins) {
+        case JoinedMarks::Any:
+            return MapUtf8As<kAscii, JoinedMarks::Any>(table, source, out, capacity, final);
+        case JoinedMarks::Combining:
+            return MapUtf8As<kAscii, JoinedMarks::Combining>(table, source, out, capacity, final);
+        case JoinedMarks::None:
+            break;
+        }
+        return MapUtf8As<kAscii, JoinedMarks::None>(table, source, out, capacity, final);
     });
 }
 

@@ -160,7 +160,9 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
         lengths[u] = LengthOf(table.ascii[u]);
     }
     table.asciiForm = ascii_words::ClassifyAscii(lengths, table.asciiBytes, table.asciiShift);
-    table.joins = !lists.widen.empty() || !lists.narrow.empty();
+    table.joins = !lists.widen.empty()    ? JoinedMarks::Any
+                  : !lists.narrow.empty() ? JoinedMarks::Combining
+                                          : JoinedMarks::None;
     table.entries.assign(kBlockSize, 0);
     table.joined.assign(1, {});
     for (char32_t u : ConcernedCharacters(lists)) {
@@ -172,7 +174,7 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
             table.entries.resize(table.entries.size() + kBlockSize);
         }
         std::uint64_t entry = EntryOf(u, Mapped(lists, u));
-        if (table.joins)
+        if (table.joins != JoinedMarks::None)
             entry |= static_cast<std::uint64_t>(AddJoinedForms(lists, u, table)) << kSlotShift;
         table.entries[start + (u & (kBlockSize - 1))] = entry;
     }

@@ -58,6 +58,8 @@ inline constexpr std::size_t kBlockCount =
     (unicode_tables::kMappedLimit + kBlockSize - 1) / kBlockSize;
 inline constexpr char32_t kIndexedLimit = kBlockCount * kBlockSize;
 
+enum class JoinedMarks { None, Any, Combining };
+
 struct Utf8MappingTable {
     // The form of each ASCII character, even when it stays.
     std::uint64_t ascii[128];
@@ -65,7 +67,9 @@ struct Utf8MappingTable {
     unsigned char asciiBytes[128];
     ascii_words::AsciiForm asciiForm;
     ascii_words::AsciiShift asciiShift;
-    bool joins; // a following mark may join a kana (widening or narrowing)
+    // Which following marks may join a kana: any when widening, the
+    // combining ones when narrowing, none otherwise.
+    JoinedMarks joins;
     // Where each block's entries start in `entries`. ASCII and the blocks no
     // rule concerns share the first block, all 0.
     std::uint32_t blockStart[kBlockCount];
