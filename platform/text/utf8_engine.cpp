@@ -261,17 +261,17 @@ constexpr unsigned kMostMisses = 4;
 
 // Maps the characters that start before `limit` into `o` with unconditional
 // 8-byte stores; each character needs 8 bytes from its start. Returns the
-// end of what it made; advances `from`.
-template <AsciiForm kAscii, JoinedMarks kJoins>
-unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
-                        const unsigned char* limit, unsigned char* o) {
+// end of what it made; advances `from`. With kRuns, runs of characters that
+// stay are copied whole, and `copied` counts their bytes.
+template <AsciiForm kAscii, JoinedMarks kJoins, bool kRuns>
+unsigned char* MapCharacters(const Utf8MappingTable& table, const unsigned char*& from,
+                             const unsigned char* limit, unsigned char* o, std::size_t& copied) {
     const BlockTables t{
         table.ascii,      table.asciiBytes,    table.asciiShift, table.entries.data(),
         table.blockStart, table.joined.data(), table.kept};
     const unsigned char* p = from;
-    // Runs looked for in vain, one after another. In text where kanji come
-    // one or two at a time between kana, looking costs more than it saves,
-    // so a block stops looking after a few.
+    // Runs looked for in vain, one after another: a block stops looking
+    // after a few.
     unsigned misses = 0;
     while (p < limit) {
         unsigned lead = *p;
@@ -279,19 +279,23 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
             MapAscii<kAscii>(t, p, limit, o);
             continue;
         }
-        if (t.kept[lead] != 0 && misses < kMostMisses) {
-            // Kanji and whatever else the rules leave alone, copied as a run.
-            // A run may end inside a character: its last bytes are then
-            // copied one by one below, as bytes that start no character.
-            const unsigned char* end = EndOfKeptBytes(t.kept, p, limit);
-            if (end != p) {
-                CopyRun(o, p, static_cast<std::size_t>(end - p));
-                o += end - p;
-                p = end;
-                misses = 0;
-                continue;
+        if constexpr (kRuns) {
+            if (misses < kMostMisses && t.kept[lead] != 0) {
+                // Kanji and whatever else the rules leave alone, copied as a
+                // run. A run may end inside a character: its last bytes are
+                // then copied one by one below, as bytes that start no
+                // character.
+                const unsigned char* end = EndOfKeptBytes(t.kept, p, limit);
+                if (end != p) {
+                    CopyRun(o, p, static_cast<std::size_t>(end - p));
+                    copied += static_cast<std::size_t>(end - p);
+                    o += end - p;
+                    p = end;
+                    misses = 0;
+                    continue;
+                }
+                ++misses;
             }
-            ++misses;
         }
         if ((lead & 0xF0) == 0xE0)
             MapMultiByte<3, kJoins>(t, p, o);
@@ -303,6 +307,44 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
             *o++ = *p++;
     }
     from = p;
+    return o;
+}
+
+// Whether a block looks for runs. In text where kanji come one or two at a
+// time between kana, looking costs more than it saves (a fifth of mixed
+// text's speed, measured): a block looks when the last block that looked
+// copied a quarter of its bytes or more as runs, and otherwise every 16th
+// block looks again. The guess changes only the speed, never the result.
+class TRunGuess {
+public:
+    bool Look() {
+        if (FSkipped < FSkip) {
+            ++FSkipped;
+            return false;
+        }
+        FSkipped = 0;
+        return true;
+    }
+
+    void Found(std::size_t copied, std::size_t size) { FSkip = 4 * copied >= size ? 0 : 15; }
+
+private:
+    unsigned FSkip = 0;
+    unsigned FSkipped = 0;
+};
+
+template <AsciiForm kAscii, JoinedMarks kJoins>
+unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
+                        const unsigned char* limit, unsigned char* o) {
+    // One guess per thread: the workers of velnor-convert map pieces of one
+    // text each.
+    thread_local TRunGuess guess;
+    std::size_t copied = 0;
+    if (!guess.Look())
+        return MapCharacters<kAscii, kJoins, false>(table, from, limit, o, copied);
+    const unsigned char* start = from;
+    o = MapCharacters<kAscii, kJoins, true>(table, from, limit, o, copied);
+    guess.Found(copied, static_cast<std::size_t>(from - start));
     return o;
 }
 
