@@ -7,6 +7,9 @@
 
 namespace {
 constexpr std::size_t SourceLimit = 1024;
+// The service is told it may write 2048 bytes into an area of 2080 zeroed
+// bytes: whatever it writes, at least 32 zero bytes follow the result, so
+// the result always ends at its first zero byte.
 constexpr int DestinationCapacity = 2048;
 constexpr std::size_t DestinationSize = 2080;
 } // namespace
@@ -26,6 +29,9 @@ void TForm1::Button1Click(TObject*) {
     if (written == 0)
         return;
 
+    // The result is taken up to its first zero byte, as the conversion is
+    // defined. That is exactly the `written` bytes: an edit field's text
+    // holds no zero byte, so its mapped form holds none either.
     Edit2->SetText(AnsiString(destination.data(), std::strlen(destination.data())));
     Edit2->SetFocus();
 }

@@ -21,6 +21,15 @@ inline unsigned LeadingAscii(std::uint64_t word) {
         return static_cast<unsigned>(std::countl_zero(high)) / 8;
 }
 
+// What a table's rules make of the ASCII characters 0x00-0x7F, which picks
+// an engine's walk for runs of them.
+enum class AsciiForm : std::uint8_t {
+    Unchanged, // every one stays
+    Shifted,   // each becomes one byte, by a shift (a letter's other case)
+    OneByte,   // each becomes one byte, given by a table of them
+    Longer,    // some become more (their full-width forms)
+};
+
 // A case rule's one-byte ASCII forms: the bytes from first to last move up
 // by raise or down by lower, every other byte stays.
 // (No member initializers: the tables that hold one stay free of start-up code.)
@@ -49,6 +58,46 @@ inline std::optional<AsciiShift> ShiftOf(const std::uint8_t* forms) {
     return AsciiShift{static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last),
                       static_cast<std::uint8_t>(std::max(shift, 0)),
                       static_cast<std::uint8_t>(std::max(-shift, 0))};
+}
+
+// The form of a table's ASCII, from each character's form: its `lengths`
+// and, where one byte long, its byte in `bytes`; `shift` is set for Shifted.
+inline AsciiForm ClassifyAscii(const unsigned* lengths, const std::uint8_t* bytes,
+                               AsciiShift& shift) {
+    bool unchanged = true, oneByte = true;
+    for (int byte = 0; byte < 0x80; ++byte) {
+        oneByte = oneByte && lengths[byte] == 1;
+        unchanged = unchanged && lengths[byte] == 1 && bytes[byte] == byte;
+    }
+    if (unchanged)
+        return AsciiForm::Unchanged;
+    if (!oneByte)
+        return AsciiForm::Longer;
+    // Case rules move one range of letters by the same amount.
+    if (auto found = ShiftOf(bytes)) {
+        shift = *found;
+        return AsciiForm::Shifted;
+    }
+    return AsciiForm::OneByte;
+}
+
+// Calls visit.template operator()<form>() with the table's form as a
+// constant, so that each engine has one walk per form. The shift is worked
+// out for little-endian words: elsewhere a Shifted table goes the OneByte way.
+template <class Visit> decltype(auto) WithAsciiForm(AsciiForm form, Visit visit) {
+    switch (form) {
+    case AsciiForm::Unchanged:
+        return visit.template operator()<AsciiForm::Unchanged>();
+    case AsciiForm::Shifted:
+        if constexpr (std::endian::native == std::endian::little)
+            return visit.template operator()<AsciiForm::Shifted>();
+        [[fallthrough]];
+    case AsciiForm::OneByte:
+        return visit.template operator()<AsciiForm::OneByte>();
+    case AsciiForm::Longer:
+        break;
+    }
+    return visit.template operator()<AsciiForm::Longer>();
 }
 
 // The word with each byte replaced by its one-byte form in `forms`, indexed

@@ -38,7 +38,18 @@ template <std::size_t kBlock, std::ptrdiff_t kReach, std::size_t kScratch, auto 
           class Table>
 MappingStep MapInBlocks(const Table& table, std::string_view source, unsigned char* out,
                         std::size_t capacity, bool final) {
+    // A block's last store may write up to 7 bytes past its result. It goes
+    // straight into the destination only when what comes after it is sure
+    // to overwrite those bytes:
+    // - kTrailing bytes of text after its limit: the block reads at most
+    //   kReach - 1 <= 7 of them, fewer than 8 are held back for a next piece,
+    //   and each further character, of at most 6 bytes, makes at least one
+    //   byte: (64 - 7 - 7) / 6 = 8 bytes or more are made after the block;
+    // - room for kScratch + kAfter bytes: the block's result with its stray
+    //   bytes (kScratch), then those 8 bytes made after it (kAfter, with
+    //   room to spare), so that the capacity does not stop them first.
     constexpr std::ptrdiff_t kTrailing = 64;
+    constexpr std::size_t kAfter = 16;
     const unsigned char* const in = Bytes(source);
     const unsigned char* p = in;
     const unsigned char* const end = in + source.size();
@@ -48,7 +59,7 @@ MappingStep MapInBlocks(const Table& table, std::string_view source, unsigned ch
         const unsigned char* blockStart = p;
         const unsigned char* limit =
             p + std::min<std::size_t>(kBlock, static_cast<std::size_t>(end - p - (kReach - 1)));
-        if (end - limit >= kTrailing && capacity - written >= kScratch + 16) {
+        if (end - limit >= kTrailing && capacity - written >= kScratch + kAfter) {
             unsigned char* o = out + written;
             written += static_cast<std::size_t>(Block(table, p, limit, o) - o);
             continue;

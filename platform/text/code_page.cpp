@@ -9,7 +9,7 @@
 namespace {
 
 struct Cp932Char {
-    std::uint16_t codePoint; // cp932::kNone for a byte that starts no character
+    std::uint16_t codePoint; // cp932::kNone for bytes that are no assigned character
     std::size_t length;
 };
 
@@ -17,9 +17,8 @@ Cp932Char CharAt(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (IsLeadByte(text[at]) && at + 1 < text.size()) {
         const auto trail = static_cast<unsigned char>(text[at + 1]);
-        std::uint16_t u = cp932::CodeToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
-        if (u != cp932::kNone)
-            return {u, 2};
+        if (cp932::IsTrailByte(trail))
+            return {cp932::CodeToUnicode(static_cast<std::uint16_t>(lead << 8 | trail)), 2};
     }
     return {cp932::kSingleToUnicode[lead], 1};
 }

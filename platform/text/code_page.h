@@ -20,16 +20,17 @@ AnsiString AnsiFromUtf8(std::string_view utf8, std::size_t limit = std::string::
 // "not valid UTF-8 (byte 0xFF)" or "U+00E9 has no CP932 form".
 std::string Cp932EncodingFault(std::string_view utf8);
 
-// True when `byte` starts two-byte characters of the code page.
+// True when `byte` is a lead byte of the code page (0x81-0x9F, 0xE0-0xFC).
 bool IsLeadByte(char byte);
 
 // The length, 1 or 2, of the CP932 character at text[at] (at < text.size()).
-// It is 2 only for a lead byte whose next byte completes a character with it;
-// any other lead byte is a character of its own and the byte after it starts
-// the next one. Every reader of CP932 text splits it this way.
+// It is 2 for a lead byte followed by a byte that can follow one
+// (0x40-0xFC but 0x7F), whether the code page assigns the pair a character
+// or not; any other lead byte is a character of its own and the byte after
+// it starts the next one. Every reader of CP932 text splits it this way.
 std::size_t CharLength(std::string_view text, std::size_t at);
 
-// Decodes CP932 as UTF-8. A byte that starts no valid character (a lone lead
-// byte, a lead byte with an impossible trail, an unassigned code) becomes
-// U+FFFD and decoding goes on with the next byte.
+// Decodes CP932 as UTF-8. A character that the code page does not assign
+// (a pair without a character, a lead byte on its own, an unused byte)
+// becomes one U+FFFD.
 std::string Utf8FromAnsi(std::string_view ansi);

@@ -10,12 +10,13 @@ namespace cp932 {
 // Marks "no character" in every table below.
 inline constexpr std::uint16_t kNone = 0xFFFF;
 
-inline constexpr int kLeadCount = 55;
+inline constexpr int kLeadCount = 60;
 inline constexpr int kFirstTrail = 0x40;
 inline constexpr int kLastTrail = 0xFC;
 inline constexpr int kEncodePageCount = 107;
 
-// 0 for a byte that starts no two-byte character, else its lead slot (1-based).
+// 0 for a byte that is no lead byte, else its lead slot (1-based). The lead
+// bytes are 0x81-0x9F and 0xE0-0xFC, rows with characters or not.
 extern const std::uint8_t kLeadSlot[256];
 // The code point of each byte on its own, kNone for a lead or unused byte.
 extern const std::uint16_t kSingleToUnicode[256];
@@ -27,6 +28,12 @@ extern const std::uint16_t kDoubleToUnicode[kLeadCount * 256];
 // U+005C).
 extern const std::uint8_t kEncodePageIndex[256];
 extern const std::uint16_t kEncodePages[kEncodePageCount * 256];
+
+// True for a byte that can follow a lead byte: 0x40-0xFC but 0x7F. A lead
+// byte and such a byte are one character, one the code page assigns or not.
+constexpr bool IsTrailByte(unsigned char byte) {
+    return byte >= kFirstTrail && byte <= kLastTrail && byte != 0x7F;
+}
 
 inline std::uint16_t UnicodeToCode(std::uint32_t u) {
     if (u > 0xFFFF)

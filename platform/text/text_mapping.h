@@ -36,10 +36,12 @@ struct MappingStep {
 // after the last mapped byte. Widening comes first, then the kana rule, then
 // narrowing; the case rule acts on the result. A character whose mapped form
 // the code page cannot hold stays as it was, and a character no rule
-// concerns is copied byte for byte. A lead byte that completes no character
-// with the byte after it reads as "・" and is mapped as one (half width gives
-// "･"); any other byte that starts no character is copied. Either way the
-// next byte starts a character of its own.
+// concerns is copied byte for byte. A lead byte and a byte that can follow
+// one are one character: a pair the code page assigns nothing to is copied
+// whole. A lead byte before a byte that cannot follow one, or at the end,
+// reads as "・" and is mapped as one (half width gives "･"), and the next
+// byte starts a character of its own; any other byte that is no character
+// is copied.
 //
 // With `final` false the source is a piece of a longer text: a last lead
 // byte, or a last kana that a following voiced mark could join, is left

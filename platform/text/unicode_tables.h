@@ -6,6 +6,9 @@
 // Unicode's width, kana and case pairs, each list sorted by `from`.
 namespace unicode_tables {
 
+// The version of the Unicode Character Database these tables come from.
+inline constexpr const char* kVersion = "15.0.0";
+
 struct CodePair {
     char32_t from;
     char32_t to;

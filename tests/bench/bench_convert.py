@@ -7,14 +7,25 @@ min-max) and velnor-convert's median over each other tool's. Before timing,
 each tool's command is run on a sample and its output compared with
 velnor-convert's, so a command that does another job shows.
 
+The texts: ascii, kana and mixed are generated (text_kinds.py), prose is the
+Japanese man pages (manpages-ja) and dict a Japanese dictionary in CSV form,
+mostly kanji, kana readings, digits and commas (mecab-ipadic's sources).
+
+Then the big rows: velnor-convert and `cat` of the same 1 GB texts (mixed
+and dict) in turn, to /dev/null and to a file on tmpfs, where start-up no
+longer counts: MB/s of input and velnor-convert's share of cat's rate.
+
 With --engine, the Google Benchmark of the engine (lc_map_string_bench) maps
 the same texts in-process first.
 
 With --tools velnor only velnor-convert runs (the others are slow), for
 quick rounds while working on it; every tool is the default.
 
-Usage: bench_convert.py VELNOR_CONVERT [--rounds N] [--size BYTES] [--only WORD...]
-                        [--tools velnor|nkf|uconv|php ...] [--engine LC_MAP_STRING_BENCH]
+Usage: bench_convert.py VELNOR_CONVERT [--rounds N] [--size BYTES] [--big-size BYTES]
+                        [--only WORD...] [--tools velnor|nkf|uconv|php ...]
+                        [--engine LC_MAP_STRING_BENCH]
+(--big-size 0 leaves the big rows out; --baseline VELNOR_CONVERT times another
+build in turn, as a column of its own.)
 """
 
 import argparse
@@ -33,7 +44,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import text_kinds  # noqa: E402
 
 ENCODINGS = {"utf-8": "UTF-8", "cp932": "CP932"}
-KINDS = ["ascii", "kana", "mixed", "prose"]
+KINDS = ["ascii", "kana", "mixed", "prose", "dict"]
+BIG_KINDS = ["mixed", "dict"]
+DICTIONARY = Path("/usr/share/mecab/dic/ipadic")
 
 # Per option set: velnor-convert's options and the equivalent of each other
 # tool, None where the tool has no option that does the job.
@@ -71,16 +84,20 @@ SETS = {
     },
 }
 TOOLS = ["nkf", "uconv", "php"]
+# Another build of velnor-convert, such as the one before a change (--baseline).
+BASELINE = []
 
 
 def command(tool, option_set, encoding, velnor_convert):
     """The command line of `tool` for an option set and encoding, or None."""
-    job = SETS[option_set][tool if tool != "velnor-convert" else "velnor"]
+    job = SETS[option_set][tool if tool not in ("velnor-convert", "baseline") else "velnor"]
     if job is None:
         return None
     name = ENCODINGS[encoding]
     if tool == "velnor-convert":
         return [velnor_convert, "--encoding", encoding] + job
+    if tool == "baseline":
+        return BASELINE + ["--encoding", encoding] + job
     if tool == "nkf":
         return (["nkf", "-w", "-W"] if encoding == "utf-8" else
                 ["nkf", "--ic=CP932", "--oc=CP932"]) + job
@@ -107,6 +124,23 @@ def repeated(text, size):
     return whole[:end + 1] if end >= 0 else whole
 
 
+def dictionary_sources():
+    """mecab-ipadic's word lists (EUC-JP) as UTF-8."""
+    sources = b"".join(path.read_bytes() for path in sorted(DICTIONARY.glob("*.csv")))
+    return subprocess.run(["iconv", "-c", "-f", "EUC-JP", "-t", "UTF-8"], input=sources,
+                          capture_output=True, check=True).stdout
+
+
+def write_repeated(path, text, size):
+    """Writes `text` repeated as repeated() does, a piece at a time (sizes up to gigabytes)."""
+    with open(path, "wb") as out:
+        written = 0
+        while written < size:
+            piece = text if size - written >= len(text) else repeated(text, size - written)
+            out.write(piece)
+            written += len(piece)
+
+
 def make_texts(folder, size):
     texts = {}
     for kind in KINDS[:3]:
@@ -116,16 +150,18 @@ def make_texts(folder, size):
                 for line in text_kinds.lines(kind, size, encoding):
                     out.write(line)
             texts[kind, encoding] = path
-    prose = man_page_sources()
-    if not prose.endswith(b"\n"):
-        prose += b"\n"
-    # What CP932 lacks is dropped, as a CP932 user's copy would lack it.
-    prose_cp932 = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", "CP932"], input=prose,
-                                 capture_output=True).stdout
-    for encoding, text in (("utf-8", prose), ("cp932", prose_cp932)):
-        path = folder / f"prose.{encoding}"
-        path.write_bytes(repeated(text, size))
-        texts["prose", encoding] = path
+    found = {"prose": man_page_sources, "dict": dictionary_sources}
+    for kind in KINDS[3:]:
+        text = found[kind]()
+        if not text.endswith(b"\n"):
+            text += b"\n"
+        # What CP932 lacks is dropped, as a CP932 user's copy would lack it.
+        text_cp932 = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", "CP932"], input=text,
+                                    capture_output=True).stdout
+        for encoding, encoded in (("utf-8", text), ("cp932", text_cp932)):
+            path = folder / f"{kind}.{encoding}"
+            write_repeated(path, encoded, size)
+            texts[kind, encoding] = path
     return texts
 
 
@@ -229,6 +265,39 @@ def print_table(results, cells):
         print(row)
 
 
+def measure_big(texts, velnor_convert, rounds, folder):
+    """velnor-convert and cat in turn on each big text, option set and output."""
+    print("Big rows: MB/s of input, median (min–max); share = velnor-convert's median / cat's")
+    print(f"{'encoding':8} {'text':6} {'options':10} {'output':9} {'velnor-convert':>20} "
+          f"{'cat':>22} {'share':>6}" + (f"  {'baseline':>20} {'share':>6}" if BASELINE else ""))
+    outputs = {"/dev/null": Path("/dev/null"), "tmpfs": folder / "big-output"}
+    for (kind, encoding), source in sorted(texts.items(), key=lambda item: item[0][::-1]):
+        megabytes = source.stat().st_size / 1e6
+        for option_set in SETS:
+            for output_name, output in outputs.items():
+                lines = {"velnor-convert": command("velnor-convert", option_set, encoding,
+                                                   velnor_convert),
+                         "cat": ["cat"]}
+                if BASELINE:
+                    lines["baseline"] = command("baseline", option_set, encoding, velnor_convert)
+                rates = collections.defaultdict(list)
+                for _ in range(rounds):
+                    for tool, line in lines.items():
+                        rates[tool].append(megabytes / timed_run(line, source, output))
+                velnor = statistics.median(rates["velnor-convert"])
+                cat = statistics.median(rates["cat"])
+                figure = lambda r: f"{statistics.median(r):6.0f} ({min(r):.0f}–{max(r):.0f})"
+                row = (f"{encoding:8} {kind:6} {option_set:10} {output_name:9} "
+                       f"{figure(rates['velnor-convert']):>20} {figure(rates['cat']):>22} "
+                       f"{velnor / cat:6.2f}")
+                if BASELINE:
+                    baseline = statistics.median(rates["baseline"])
+                    row += f"  {figure(rates['baseline']):>20} {baseline / cat:6.2f}"
+                print(row, flush=True)
+        if outputs["tmpfs"].exists():
+            outputs["tmpfs"].unlink()
+
+
 def print_commands(velnor_convert):
     print("Commands (shown for UTF-8; CP932 uses --encoding cp932, nkf --ic=CP932 --oc=CP932,")
     print("uconv -f cp932 -t cp932, PHP $e = \"CP932\"):")
@@ -249,14 +318,21 @@ def main():
     parser.add_argument("velnor_convert")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--size", type=int, default=40 * 1000 * 1000)
+    parser.add_argument("--big-size", type=int, default=1000 * 1000 * 1000,
+                        help="the size of the big rows' texts; 0 leaves them out")
     parser.add_argument("--only", nargs="*", default=[],
                         help="run only the cells whose kind, encoding or option set is named")
     parser.add_argument("--tools", nargs="+", choices=["velnor"] + TOOLS,
                         default=["velnor"] + TOOLS,
                         help="velnor-convert and the tools it is compared with (default: all)")
     parser.add_argument("--engine", help="lc_map_string_bench, for in-process figures")
+    parser.add_argument("--baseline", metavar="VELNOR_CONVERT",
+                        help="another velnor-convert (before a change), timed in turn as a tool")
     args = parser.parse_args()
     TOOLS[:] = [tool for tool in TOOLS if tool in args.tools]
+    if args.baseline:
+        BASELINE[:] = [args.baseline]
+        TOOLS.insert(0, "baseline")
 
     cells = [(kind, encoding, option_set) for encoding in ENCODINGS for kind in KINDS
              for option_set in SETS]
@@ -290,6 +366,25 @@ def main():
         print_table(results, cells)
         load_after = os.getloadavg()
         print(f"\nload average after {load_after[0]:.2f} {load_after[1]:.2f} {load_after[2]:.2f}")
+        big_kinds = [kind for kind in BIG_KINDS
+                     if not args.only or any(word in (kind, *ENCODINGS, *SETS) for word in args.only)]
+        if args.big_size > 0 and big_kinds:
+            print(f"Making the big texts ({args.big_size / 1e6:.0f} MB each) ...", file=sys.stderr)
+            # The small texts repeated: generating a gigabyte afresh takes far longer.
+            big = {}
+            for (kind, encoding), path in texts.items():
+                if kind in big_kinds:
+                    big[kind, encoding] = folder / f"{kind}-big.{encoding}"
+                    write_repeated(big[kind, encoding], path.read_bytes(), args.big_size)
+            for path in texts.values():
+                path.unlink()
+            load_before = os.getloadavg()
+            print(f"\nload average before the big rows {load_before[0]:.2f} {load_before[1]:.2f} "
+                  f"{load_before[2]:.2f}")
+            measure_big(big, args.velnor_convert, args.rounds, folder)
+            load_after = os.getloadavg()
+            print(f"load average after {load_after[0]:.2f} {load_after[1]:.2f} "
+                  f"{load_after[2]:.2f}")
     finally:
         shutil.rmtree(folder)
 

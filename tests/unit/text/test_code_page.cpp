@@ -1,41 +1,14 @@
 #include "../case_name.h"
+#include "iconv_converter.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <iconv.h>
 #include <optional>
 #include <string>
 
 namespace {
-
-// glibc's own converter, as the independent judge of the generated tables.
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
-    ~Iconv() { iconv_close(FHandle); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    // The whole of `in` converted, or nothing when any of it is refused.
-    std::optional<std::string> Convert(const std::string& in) {
-        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
-        char out[64];
-        auto* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        char* dst = out;
-        std::size_t dstLeft = sizeof out;
-        if (iconv(FHandle, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
-            srcLeft != 0)
-            return std::nullopt;
-        return std::string(out, static_cast<std::size_t>(dst - out));
-    }
-
-private:
-    iconv_t FHandle;
-};
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 
@@ -44,6 +17,16 @@ std::string Utf8Of(char32_t u) {
     return std::string(buffer, static_cast<std::size_t>(utf8::Encode(u, buffer)));
 }
 
+bool InLeadRanges(int byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool InTrailRange(int byte) {
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
+// A lead byte and a byte that can follow it are one character, decoded as
+// iconv decodes it or as one U+FFFD where iconv knows no character there.
 TEST(CodePage, EveryByteAndEveryPairDecodesAndEncodesAsIconv) {
     Iconv decode("UTF-8", "CP932");
     Iconv encode("CP932", "UTF-8");
@@ -53,16 +36,19 @@ TEST(CodePage, EveryByteAndEveryPairDecodesAndEncodesAsIconv) {
     int characters = 0;
     for (int lead = 0; lead < 256; ++lead) {
         ASSERT_EQ(Utf8FromAnsi(std::string(1, static_cast<char>(lead))), decodeByte(lead)) << lead;
-        bool startsPairs = false;
+        ASSERT_EQ(IsLeadByte(static_cast<char>(lead)), InLeadRanges(lead)) << std::hex << lead;
         for (int trail = 0; trail < 256; ++trail) {
             std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
             std::optional<std::string> whole = decode.Convert(pair);
-            const bool oneCharacter = whole && decode.Convert(pair.substr(0, 1)) == std::nullopt;
+            const bool assigned = whole && decode.Convert(pair.substr(0, 1)) == std::nullopt;
+            const bool oneCharacter = InLeadRanges(lead) && InTrailRange(trail);
+            ASSERT_TRUE(!assigned || oneCharacter) << std::hex << lead << ' ' << trail;
             std::string expected;
-            if (oneCharacter) {
+            if (assigned) {
                 expected = *whole;
                 ++characters;
-                startsPairs = true;
+            } else if (oneCharacter) {
+                expected = kReplacement;
             } else {
                 expected = decodeByte(lead) + decodeByte(trail);
             }
@@ -70,14 +56,13 @@ TEST(CodePage, EveryByteAndEveryPairDecodesAndEncodesAsIconv) {
                 << std::hex << lead << ' ' << trail;
             std::string decoded = Utf8FromAnsi(pair);
             ASSERT_EQ(decoded, expected) << std::hex << lead << ' ' << trail;
-            if (decoded != expected || decoded.find(kReplacement) != std::string::npos)
+            if (decoded.find(kReplacement) != std::string::npos)
                 continue;
             // What decodes also encodes, to the code iconv chooses (the NEC or
             // IBM code of a character that has two).
             ASSERT_EQ(AnsiFromUtf8(decoded), encode.Convert(decoded).value())
                 << std::hex << lead << ' ' << trail;
         }
-        ASSERT_EQ(IsLeadByte(static_cast<char>(lead)), startsPairs) << std::hex << lead;
         ASSERT_EQ(CharLength(std::string(1, static_cast<char>(lead)), 0), 1u);
     }
     EXPECT_GT(characters, 7000); // the sweep really met the double-byte characters
@@ -150,9 +135,12 @@ TEST(CodePage, LimitCutsBytesNotCharacters) {
 TEST(CodePage, BrokenCp932BecomesReplacementAndGoesOn) {
     EXPECT_EQ(Utf8FromAnsi("a\x82"), "a" + kReplacement);
     EXPECT_EQ(Utf8FromAnsi("\x82 x"), kReplacement + " x");
+    // A pair without a character is one character all the same.
     EXPECT_EQ(Utf8FromAnsi("\x85"
                            "a\x82\xA0"),
-              kReplacement + "aあ");
+              kReplacement + "あ");
+    EXPECT_EQ(Utf8FromAnsi("\x81\xAD\xAD"), kReplacement + "ｭ");
+    EXPECT_EQ(Utf8FromAnsi("\x81\x7F"), kReplacement + "\x7F");
     EXPECT_EQ(Utf8FromAnsi(std::string("a\0b", 3)), std::string("a\0b", 3));
     EXPECT_EQ(Utf8FromAnsi("\x5C\x7E"), "\\~");
 }

@@ -149,8 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The user-defined area.
         ByteCase{LCMAP_FULLWIDTH | LCMAP_UPPERCASE, "\xF0\x40", "\xF0\x40"}));
 
-// A lead byte that completes no character with the next byte reads as "・"
-// and maps as one; the next byte is a character of its own.
+// A lead byte before a byte that cannot follow it, or at the end, reads as
+// "・" and maps as one; the next byte is a character of its own. A lead byte
+// and a byte that can follow it are one character, assigned or not.
 INSTANTIATE_TEST_SUITE_P(
     BrokenBytes, MappingBytes,
     testing::Values(
@@ -164,18 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x82\x7F"
                  "a",
                  "\x81\x45\x7F\x82\x81"},
-        // An unassigned code: the same.
+        // A pair without a character is copied whole by every rule: 81 AD never
+        // becomes "・" and a half-width "ｭ" that widens to "ュ".
+        ByteCase{kStart, "\x81\xAD", "\x81\xAD"},
+        ByteCase{LCMAP_FULLWIDTH, "\x81\xAD\xAD", "\x81\xAD\x83\x85"},
         ByteCase{LCMAP_FULLWIDTH,
                  "\x82\x40"
                  "a",
-                 "\x81\x45\x81\x97\x82\x81"},
+                 "\x82\x40\x82\x81"},
+        ByteCase{LCMAP_LOWERCASE, "\x85\x41\xEB\x5A\xEF\xFC", "\x85\x41\xEB\x5A\xEF\xFC"},
         ByteCase{LCMAP_FULLWIDTH, "\x82\xB6\xDE", "\x82\xB6\x81\x4A"},
-        // Bytes that start no character of the code page (0x85 leads none of
-        // its codes) are copied.
-        ByteCase{LCMAP_FULLWIDTH,
-                 "\x85"
-                 "a",
-                 "\x85\x82\x81"},
+        // Bytes that are neither characters nor lead bytes are copied.
         ByteCase{kStart, "\x80\xA0\xFD\xFE\xFF", "\x80\xA0\xFD\xFE\xFF"}));
 
 struct CapacityCase {

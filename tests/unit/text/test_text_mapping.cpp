@@ -11,6 +11,13 @@
 
 namespace {
 
+std::string HexOf(std::string_view bytes) {
+    std::string hex;
+    for (unsigned char byte : bytes)
+        hex += "0123456789ABCDEF"[byte >> 4], hex += "0123456789ABCDEF"[byte & 0xF];
+    return hex;
+}
+
 using Mapper = MappingStep (*)(const MappingRules&, std::string_view, char*, std::size_t, bool);
 
 std::string Whole(Mapper map, const MappingRules& rules, std::string_view text) {
@@ -62,15 +69,22 @@ std::string RandomCp932(std::mt19937& random, std::size_t size) {
         for (const char* piece : {"漢", "が", "ガ", "カ", "ｶ", "ﾊ", "ﾞ", "ﾟ", "゛", "゜", "ａ",
                                   "Ａ", "ー", "・", "ヾ", "ゝ", "ω", "Ж", "Ⅲ"})
             pieces.push_back(AnsiFromUtf8(piece));
-        for (const char* bytes : {"\x82", "\x81", "\xFF", "\x80", "\xA0", "\xFD"})
+        for (const char* bytes : {"\x82", "\x81", "\xFF", "\x80", "\xA0", "\xFD", "\x81\xAD",
+                                  "\x85\x41", "\x88\x0A", "\xEA\xA5"})
             pieces.emplace_back(bytes);
         return pieces;
     }();
+    // Kanji that no rule changes (from rows 0x88-0x9F and 0xE0-0xEA), for the
+    // runs copied whole.
+    static const std::string kKept = AnsiFromUtf8("漢字東京都語亜腕弌熙");
     // Letters and the bytes on either side of them, so that case ranges show.
     const std::string ascii = "@AZ[`az{09 ~\\\t\r\n\x7F\"'";
     std::string text;
     while (text.size() < size) {
-        if (random() % 2 == 0) {
+        if (random() % 4 == 0) {
+            for (std::size_t n = random() % 24; n > 0; --n)
+                text += kKept.substr(2 * (random() % (kKept.size() / 2)), 2);
+        } else if (random() % 2 == 0) {
             for (std::size_t n = random() % 20; n > 0; --n)
                 text += ascii[random() % ascii.size()];
         } else {
@@ -129,6 +143,40 @@ TEST(TextMapping, Cp932FastPathMatchesReferenceAtEveryLength) {
         for (std::size_t size = 0; size <= text.size(); ++size)
             ExpectSameAsReference(rules, std::string_view(text).substr(0, size), 2 * size + 64,
                                   true);
+    }
+}
+
+// Every two bytes: with every rule kept, only a lead byte that no byte can
+// follow changes (to "・"); a lead byte and any byte that can follow it, a
+// pair with a character or without, come out as they went in.
+TEST(TextMapping, EveryPairKeptWholeWhenNoRuleApplies) {
+    const MappingRules keep;
+    const std::string lone = "\x81\x45";
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            std::string pair{static_cast<char>(first), static_cast<char>(second)};
+            std::string expected = pair;
+            if (CharLength(pair, 0) == 1) {
+                expected = (IsLeadByte(pair[0]) ? lone : pair.substr(0, 1)) +
+                           (IsLeadByte(pair[1]) ? lone : pair.substr(1));
+            }
+            ASSERT_EQ(Whole(MapCp932, keep, pair), expected) << std::hex << first << ' ' << second;
+        }
+    }
+}
+
+// A pair without a character stays whole, and the byte after it stays a
+// character of its own, whatever the rules.
+TEST(TextMapping, UnassignedPairsAreCopiedByEveryRule) {
+    for (int choice = 0; choice < 27; ++choice) {
+        MappingRules rules{static_cast<WidthMapping>(choice / 9),
+                           static_cast<KanaMapping>(choice / 3 % 3),
+                           static_cast<CaseMapping>(choice % 3)};
+        for (const char* pair : {"\x81\xAD", "\x85\x41", "\xEB\xDE", "\xEF\xFC", "\x82\x40"}) {
+            std::string text = std::string(pair) + "\xE0\x40"; // 漾, which no rule changes
+            ASSERT_EQ(Whole(MapCp932, rules, text), text) << choice << ' ' << HexOf(pair);
+            ASSERT_EQ(Whole(MapCp932Reference, rules, text), text) << choice;
+        }
     }
 }
 

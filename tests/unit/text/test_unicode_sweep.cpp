@@ -3,6 +3,7 @@
 // generated tables.
 #include "../case_name.h"
 #include "text/text_mapping.h"
+#include "text/unicode_tables.h"
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,33 @@
 #include <vector>
 
 namespace {
+
+// The version of the database beside UnicodeData.txt, from the ReadMe.txt
+// that Debian keeps with it, or "of an unknown version".
+std::string DataVersion() {
+    std::string path = UNICODE_DATA;
+    std::ifstream readme(path.substr(0, path.rfind('/') + 1) + "ReadMe.txt");
+    std::string line;
+    while (std::getline(readme, line)) {
+        std::size_t at = line.find("Version ");
+        if (at != std::string::npos && line.find("of the Unicode Standard") != std::string::npos) {
+            std::istringstream words(line.substr(at + 8));
+            std::string version;
+            words >> version;
+            return version;
+        }
+    }
+    return "of an unknown version";
+}
+
+// Another version's data differs from the tables in many places: one line
+// says so rather than a flood of mismatches.
+void RequireTheTablesVersion() {
+    static const std::string data = DataVersion();
+    if (data != unicode_tables::kVersion)
+        FAIL() << "tables are " << unicode_tables::kVersion << ", data is " << data
+               << ": regenerate";
+}
 
 constexpr char32_t kVoiced = 0x3099;
 constexpr char32_t kSemiVoiced = 0x309A;
@@ -141,12 +169,16 @@ void AppendExpected(const MappingRules& rules, char32_t u, std::string& text) {
     AppendAfterWidening(rules, Widened(rules, u), text);
 }
 
-// A character and a following mark: one kana when widening joins them.
+// A character and a following mark: one kana when widening joins them, and
+// when narrowing a kana and a combining mark, which narrow as the kana they
+// make would.
 void AppendExpectedWithMark(const MappingRules& rules, char32_t u, char32_t mark,
                             char32_t combining, std::string& text) {
     const Database& db = TheDatabase();
     auto joined = db.composed.find({Widened(rules, u), combining});
-    if (rules.width == WidthMapping::Full && joined != db.composed.end())
+    bool joins = rules.width == WidthMapping::Full ||
+                 (rules.width == WidthMapping::Half && mark == combining);
+    if (joins && joined != db.composed.end())
         return AppendAfterWidening(rules, joined->second, text);
     AppendExpected(rules, u, text);
     AppendExpected(rules, mark, text);
@@ -225,6 +257,7 @@ void Check(const MappingRules& rules, const SweepText& sweep) {
 class UnicodeSweep : public testing::TestWithParam<SweepRules> {};
 
 TEST_P(UnicodeSweep, EveryCodePointMapsAsTheDatabaseSays) {
+    ASSERT_NO_FATAL_FAILURE(RequireTheTablesVersion());
     const MappingRules& rules = GetParam().rules;
     SweepText sweep;
     for (char32_t u = 0; u <= 0x10FFFF; ++u) {
@@ -237,12 +270,14 @@ TEST_P(UnicodeSweep, EveryCodePointMapsAsTheDatabaseSays) {
     Check(rules, sweep);
 }
 
-// Only widening joins a kana and a mark; every character of the BMP (every
+// Widening joins a kana and any mark, narrowing a kana and a combining mark;
+// every character of the BMP (every
 // kana that takes a mark is there) before each of the six marks: ﾞ ゛ ゙ and
 // ﾟ ゜ ゚.
 class UnicodeJoinSweep : public testing::TestWithParam<SweepRules> {};
 
 TEST_P(UnicodeJoinSweep, EveryCharacterBeforeEachMark) {
+    ASSERT_NO_FATAL_FAILURE(RequireTheTablesVersion());
     for (const auto& [kanaAndMark, joined] : TheDatabase().composed)
         ASSERT_LE(kanaAndMark.first, 0xFFFFu);
     for (const auto& [narrow, wide] : TheDatabase().wide)
@@ -271,6 +306,7 @@ std::string SweepName(const testing::TestParamInfo<SweepRules>& sweep) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, UnicodeSweep, testing::ValuesIn(kSweeps), SweepName);
 INSTANTIATE_TEST_SUITE_P(Rules, UnicodeJoinSweep,
-                         testing::Values(kSweeps[0], kSweeps[1], kSweeps[7]), SweepName);
+                         testing::Values(kSweeps[0], kSweeps[1], kSweeps[6], kSweeps[7]),
+                         SweepName);
 
 } // namespace

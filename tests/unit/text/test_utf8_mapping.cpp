@@ -53,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"half", kHalf, "ヷガヴパア゛イ\u3099", "ﾜﾞｶﾞｳﾞﾊﾟｱﾞｲﾞ"},
                     // No half-width form, whole or as a plain kana and mark: it stays.
                     Case{"half", kHalf, "がヾヸ“", "がヾヸ“"},
+                    // A kana and a combining mark narrow as the kana they make; a
+                    // spacing mark is a character of its own.
+                    Case{"half", kHalf, "か\u3099ヱ\u3099カ\u3099ゝ\u3099ア\u3099か゛",
+                         "がヹｶﾞゞｱﾞかﾞ"},
+                    Case{"half katakana",
+                         {WidthMapping::Half, KanaMapping::Katakana, CaseMapping::Keep},
+                         "か\u3099は\u309A",
+                         "ｶﾞﾊﾟ"},
                     // Half-width hangul, signs and arrows as the database pairs them.
                     Case{"full", kFull, "ﾡￚ￩￭", "ㄱㅡ←■"}, Case{"half", kHalf, "ㄱㅡ←■", "ﾡￚ￩￭"}));
 
@@ -162,10 +170,22 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
                                           "\xE3\x81",
                                           "\xC0\x80",
                                           "\xED\xA0\x80",
-                                          "\x80"};
+                                          "\x80",
+                                          "\xE4\xB8",
+                                          "\xE4\x41",
+                                          "、",
+                                          "→",
+                                          "○",
+                                          "ア",
+                                          "1285,"};
+    // Kanji and signs that no rule changes, for the runs copied whole.
+    static const char* const kKept[] = {"漢", "字", "東", "京", "都", "語", "\U00020B9F", "〒"};
     std::string text;
     while (text.size() < size) {
-        if (random() % 4 == 0) {
+        if (random() % 5 == 0) {
+            for (std::size_t n = random() % 24; n > 0; --n)
+                text += kKept[random() % std::size(kKept)];
+        } else if (random() % 4 == 0) {
             // ASCII runs of every length, with both cases and the bytes either side of them.
             static constexpr std::string_view kAscii =
                 "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ 0\x7F";

@@ -3,7 +3,7 @@
 #include "text/ascii_words.h"
 #include "text/block_mapping.h"
 #include "text/utf8.h"
-#include "text/utf8_mapping_table.h"
+#include "text/utf8_engine_table.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,8 @@
 
 namespace {
 
-using namespace utf8_mapping_table;
+using namespace utf8_engine_table;
+using ascii_words::AsciiForm;
 using block_mapping::Bytes;
 
 std::uint32_t Load32(const unsigned char* p) {
@@ -39,9 +40,9 @@ struct MarkBytes {
     std::uint32_t bytes;
     unsigned kind;
 };
-constexpr MarkBytes kJoiningMarks[] = {{0x9EBEEF, kVoiced},     {0x9B82E3, kVoiced},
-                                       {0x9982E3, kVoiced},     {0x9FBEEF, kSemiVoiced},
-                                       {0x9C82E3, kSemiVoiced}, {0x9A82E3, kSemiVoiced}};
+constexpr MarkBytes kJoiningMarks[] = {
+    {0x9EBEEF, kVoiced},     {0x9B82E3, kVoiced},     {0x9982E3, kCombiningVoiced},
+    {0x9FBEEF, kSemiVoiced}, {0x9C82E3, kSemiVoiced}, {0x9A82E3, kCombiningSemiVoiced}};
 
 // The same by the low nibble of their third byte, which tells them apart,
 // with the kind in the top byte.
@@ -58,6 +59,15 @@ unsigned MarkOf(std::uint32_t bytes) {
     bytes &= 0xFFFFFF;
     std::uint32_t mark = kMarkByNibble[(bytes >> 16) & 0xF];
     return (mark & 0xFFFFFF) == bytes ? mark >> 24 : static_cast<unsigned>(kNoMark);
+}
+
+// The combining mark that the four bytes read first byte lowest start with
+// (゙ E3 82 99, ゚ E3 82 9A), or kNoMark.
+unsigned CombiningMarkOf(std::uint32_t bytes) {
+    std::uint32_t offset = (bytes & 0xFFFFFF) - 0x9982E3;
+    return offset == 0         ? static_cast<unsigned>(kCombiningVoiced)
+           : offset == 0x10000 ? static_cast<unsigned>(kCombiningSemiVoiced)
+                               : static_cast<unsigned>(kNoMark);
 }
 
 unsigned MarkAt(const unsigned char* q, const unsigned char* end) {
@@ -130,7 +140,8 @@ struct BlockTables {
     ascii_words::AsciiShift shift;
     const std::uint64_t* entries;
     const std::uint32_t* blockStart;
-    const std::array<std::uint64_t, 3>* joined;
+    const std::array<std::uint64_t, kMarkKinds>* joined;
+    const std::uint8_t* kept;
 };
 
 // A character whose lead byte says it has kLength bytes (2 to 4): checked,
@@ -139,7 +150,7 @@ struct BlockTables {
 // lookup; and an entry is a change to the character's own bytes, so that
 // changed and unchanged characters, which alternate in ordinary text, take
 // the same path.
-template <unsigned kLength, bool kJoins>
+template <unsigned kLength, JoinedMarks kJoins>
 [[gnu::always_inline]] inline void MapMultiByte(const BlockTables& t, const unsigned char*& p,
                                                 unsigned char*& o) {
     constexpr unsigned kUnused = 8 * (4 - kLength);
@@ -169,8 +180,13 @@ template <unsigned kLength, bool kJoins>
     static_assert(kIndexedLimit > 0xFFFF, "characters of up to 3 bytes are all indexed");
     char32_t index = kLength < 4 || u < kIndexedLimit ? u : 0;
     std::uint64_t entry = t.entries[t.blockStart[index >> kBlockBits] + (index & (kBlockSize - 1))];
-    if constexpr (kJoins) {
-        if (unsigned mark = MarkOf(Load32(p + kLength)); mark != kNoMark) [[unlikely]] {
+    if constexpr (kJoins != JoinedMarks::None) {
+        // When narrowing only a combining mark joins, and is looked for
+        // alone: the half-width marks, common in kana text, would make the
+        // branch a poor guess.
+        unsigned mark = kJoins == JoinedMarks::Any ? MarkOf(Load32(p + kLength))
+                                                   : CombiningMarkOf(Load32(p + kLength));
+        if (mark != kNoMark) [[unlikely]] {
             if (std::uint64_t joined = t.joined[SlotOf(entry)][mark]; joined != 0) {
                 Store64(o, joined);
                 o += LengthOf(joined);
@@ -190,15 +206,15 @@ template <unsigned kLength, bool kJoins>
 // a whole word mapped and stored, of which only the ASCII bytes that open it
 // count (the next character's store covers the rest). Longer forms: each
 // stored on its own, 8 at once while there are 8.
-template <AsciiForms kAscii>
+template <AsciiForm kAscii>
 [[gnu::always_inline]] inline void MapAscii(const BlockTables& t, const unsigned char*& p,
                                             const unsigned char* limit, unsigned char*& o) {
-    if constexpr (kAscii != AsciiForms::Longer) {
+    if constexpr (kAscii != AsciiForm::Longer) {
         // Each character that starts before `limit` may read 8 bytes.
         ascii_words::MapAsciiRun(p, limit + 7, o, [&](std::uint64_t bytes) {
-            if constexpr (kAscii == AsciiForms::Shifted)
+            if constexpr (kAscii == AsciiForm::Shifted)
                 return ascii_words::ShiftAscii(t.shift, bytes);
-            if constexpr (kAscii == AsciiForms::OneByte)
+            if constexpr (kAscii == AsciiForm::OneByte)
                 return ascii_words::MapBytes(t.asciiBytes, bytes);
             return bytes;
         });
@@ -220,20 +236,68 @@ template <AsciiForms kAscii>
     }
 }
 
+// The end of the run of bytes from p that a table's `kept` marks, in whole
+// steps of eight while eight are left before `limit`. What is left of the
+// run, shorter than eight bytes, is mapped character by character: finding
+// its end byte by byte cost more than mapping it.
+[[gnu::always_inline]] inline const unsigned char*
+EndOfKeptBytes(const std::uint8_t* kept, const unsigned char* p, const unsigned char* limit) {
+    while (limit - p >= 8 && (kept[p[0]] & kept[p[1]] & kept[p[2]] & kept[p[3]] & kept[p[4]] &
+                              kept[p[5]] & kept[p[6]] & kept[p[7]]) != 0)
+        p += 8;
+    return p;
+}
+
+constexpr unsigned kMostMisses = 4;
+
+// Copies a run of n bytes that starts before a block's limit and ends by
+// it, 8 at a time: it reads no further than a character's reach, and its
+// last store, like every store of a block, may write up to 7 bytes past it.
+[[gnu::always_inline]] inline void CopyRun(unsigned char* o, const unsigned char* p,
+                                           std::size_t n) {
+    for (std::size_t i = 0; i < n; i += 8)
+        Store64(o + i, Load64(p + i));
+}
+
 // Maps the characters that start before `limit` into `o` with unconditional
 // 8-byte stores; each character needs 8 bytes from its start. Returns the
-// end of what it made; advances `from`.
-template <AsciiForms kAscii, bool kJoins>
-unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
-                        const unsigned char* limit, unsigned char* o) {
-    const BlockTables t{table.ascii,          table.asciiBytes, table.asciiShift,
-                        table.entries.data(), table.blockStart, table.joined.data()};
+// end of what it made; advances `from`. With kRuns, runs of characters that
+// stay are copied whole, and `copied` counts their bytes.
+template <AsciiForm kAscii, JoinedMarks kJoins, bool kRuns>
+unsigned char* MapCharacters(const Utf8MappingTable& table, const unsigned char*& from,
+                             const unsigned char* limit, unsigned char* o, std::size_t& copied) {
+    const BlockTables t{
+        table.ascii,      table.asciiBytes,    table.asciiShift, table.entries.data(),
+        table.blockStart, table.joined.data(), table.kept};
     const unsigned char* p = from;
+    // Runs looked for in vain, one after another: a block stops looking
+    // after a few.
+    unsigned misses = 0;
     while (p < limit) {
         unsigned lead = *p;
-        if (lead < 0x80)
+        if (lead < 0x80) {
             MapAscii<kAscii>(t, p, limit, o);
-        else if ((lead & 0xF0) == 0xE0)
+            continue;
+        }
+        if constexpr (kRuns) {
+            if (misses < kMostMisses && t.kept[lead] != 0) {
+                // Kanji and whatever else the rules leave alone, copied as a
+                // run. A run may end inside a character: its last bytes are
+                // then copied one by one below, as bytes that start no
+                // character.
+                const unsigned char* end = EndOfKeptBytes(t.kept, p, limit);
+                if (end != p) {
+                    CopyRun(o, p, static_cast<std::size_t>(end - p));
+                    copied += static_cast<std::size_t>(end - p);
+                    o += end - p;
+                    p = end;
+                    misses = 0;
+                    continue;
+                }
+                ++misses;
+            }
+        }
+        if ((lead & 0xF0) == 0xE0)
             MapMultiByte<3, kJoins>(t, p, o);
         else if ((lead & 0xE0) == 0xC0)
             MapMultiByte<2, kJoins>(t, p, o);
@@ -246,16 +310,49 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
     return o;
 }
 
-template <AsciiForms kAscii, bool kJoins>
+// Whether a block looks for runs. In text where kanji come one or two at a
+// time between kana, looking costs more than it saves (a fifth of mixed
+// text's speed, measured): a block looks when the last block that looked
+// copied a quarter of its bytes or more as runs, and otherwise every 16th
+// block looks again. The guess changes only the speed, never the result.
+class TRunGuess {
+public:
+    bool Look() {
+        if (FSkipped < FSkip) {
+            ++FSkipped;
+            return false;
+        }
+        FSkipped = 0;
+        return true;
+    }
+
+    void Found(std::size_t copied, std::size_t size) { FSkip = 4 * copied >= size ? 0 : 15; }
+
+private:
+    unsigned FSkip = 0;
+    unsigned FSkipped = 0;
+};
+
+template <AsciiForm kAscii, JoinedMarks kJoins>
+unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& from,
+                        const unsigned char* limit, unsigned char* o) {
+    // One guess per thread: the workers of velnor-convert map pieces of one
+    // text each.
+    thread_local TRunGuess guess;
+    std::size_t copied = 0;
+    if (!guess.Look())
+        return MapCharacters<kAscii, kJoins, false>(table, from, limit, o, copied);
+    const unsigned char* start = from;
+    o = MapCharacters<kAscii, kJoins, true>(table, from, limit, o, copied);
+    guess.Found(copied, static_cast<std::size_t>(from - start));
+    return o;
+}
+
+template <AsciiForm kAscii, JoinedMarks kJoins>
 MappingStep MapUtf8As(const Utf8MappingTable& table, std::string_view source, unsigned char* out,
                       std::size_t capacity, bool final) {
     return block_mapping::MapInBlocks<kBlock, kReach, kBlockResult, MapBlock<kAscii, kJoins>,
                                       RunUtf8>(table, source, out, capacity, final);
-}
-
-// The block walk for a table's ASCII forms, joining marks or not.
-template <AsciiForms kAscii> auto MapUtf8For(bool joins) {
-    return joins ? MapUtf8As<kAscii, true> : MapUtf8As<kAscii, false>;
 }
 
 } // namespace
@@ -266,21 +363,17 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     auto* out = reinterpret_cast<unsigned char*>(dest);
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
-    auto map = MapUtf8For<AsciiForms::Longer>(table.joins);
-    switch (table.asciiForms) {
-    case AsciiForms::Unchanged:
-        map = MapUtf8For<AsciiForms::Unchanged>(table.joins);
-        break;
-    case AsciiForms::Shifted:
-        map = MapUtf8For<AsciiForms::Shifted>(table.joins);
-        break;
-    case AsciiForms::OneByte:
-        map = MapUtf8For<AsciiForms::OneByte>(table.joins);
-        break;
-    case AsciiForms::Longer:
-        break;
-    }
-    return map(table, source, out, capacity, final);
+    return ascii_words::WithAsciiForm(table.asciiForm, [&]<AsciiForm kAscii>() {
+        switch (table.joins) {
+        case JoinedMarks::Any:
+            return MapUtf8As<kAscii, JoinedMarks::Any>(table, source, out, capacity, final);
+        case JoinedMarks::Combining:
+            return MapUtf8As<kAscii, JoinedMarks::Combining>(table, source, out, capacity, final);
+        case JoinedMarks::None:
+            break;
+        }
+        return MapUtf8As<kAscii, JoinedMarks::None>(table, source, out, capacity, final);
+    });
 }
 
 MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,

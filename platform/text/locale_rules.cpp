@@ -1,9 +1,9 @@
-#include "text/kana_width_rules.h"
+#include "text/locale_rules.h"
 
 #include <algorithm>
 #include <array>
 
-namespace kana_width {
+namespace locale_rules {
 
 namespace {
 
@@ -162,4 +162,4 @@ char32_t ToUpper(char32_t u) {
     return u;
 }
 
-} // namespace kana_width
+} // namespace locale_rules

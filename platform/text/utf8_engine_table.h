@@ -11,7 +11,7 @@
 
 // One precomputed index per choice of rules for UTF-8 text mapped by
 // Unicode's pairs, so that mapping a character is two loads.
-namespace utf8_mapping_table {
+namespace utf8_engine_table {
 
 // A form is what a character or a joined pair maps to in UTF-8: its bytes
 // (first byte lowest) in bits 0-47 and their count in bits 56-63.
@@ -38,8 +38,17 @@ inline unsigned SlotOf(std::uint64_t entry) {
     return static_cast<unsigned>(entry >> kSlotShift) & 0xFF;
 }
 
-// The marks that join a kana before them when widening.
-enum JoiningMark { kNoMark = 0, kVoiced = 1, kSemiVoiced = 2 };
+// The marks that may join a kana before them: when widening, all of them
+// (ﾞ ゛ ゙ and ﾟ ゜ ゚); when narrowing, the combining ones (゙ ゚), so that a
+// kana and a combining mark narrow as the one kana they make.
+enum JoiningMark {
+    kNoMark = 0,
+    kVoiced = 1,     // ﾞ ゛
+    kSemiVoiced = 2, // ﾟ ゜
+    kCombiningVoiced = 3,
+    kCombiningSemiVoiced = 4,
+    kMarkKinds = 5
+};
 
 // Characters are indexed in blocks of 128; every character from
 // kIndexedLimit on stays as it came.
@@ -49,29 +58,29 @@ inline constexpr std::size_t kBlockCount =
     (unicode_tables::kMappedLimit + kBlockSize - 1) / kBlockSize;
 inline constexpr char32_t kIndexedLimit = kBlockCount * kBlockSize;
 
-// What the rules make of ASCII characters.
-enum class AsciiForms {
-    Unchanged, // every one stays
-    Shifted,   // each becomes one byte, by asciiShift (a letter's other case)
-    OneByte,   // each becomes one byte, given by asciiBytes
-    Longer,    // some become more (their full-width forms)
-};
+enum class JoinedMarks { None, Any, Combining };
 
 struct Utf8MappingTable {
     // The form of each ASCII character, even when it stays.
     std::uint64_t ascii[128];
     // Each ASCII character's form when it is one byte.
     unsigned char asciiBytes[128];
-    AsciiForms asciiForms;
+    ascii_words::AsciiForm asciiForm;
     ascii_words::AsciiShift asciiShift;
-    bool joins; // a following mark may join a kana
+    // Which following marks may join a kana: any when widening, the
+    // combining ones when narrowing, none otherwise.
+    JoinedMarks joins;
     // Where each block's entries start in `entries`. ASCII and the blocks no
     // rule concerns share the first block, all 0.
     std::uint32_t blockStart[kBlockCount];
     std::vector<std::uint64_t> entries;
     // The forms of a kana joined with a mark: [slot][mark], 0 where they do
     // not join; slot 0 and kNoMark are all 0.
-    std::vector<std::array<std::uint64_t, 3>> joined;
+    std::vector<std::array<std::uint64_t, kMarkKinds>> joined;
+    // Per byte, nonzero when it can only belong to characters that stay: an
+    // ASCII character that stays, a lead byte all of whose characters stay,
+    // a byte that follows a lead byte, a byte that starts no character.
+    std::uint8_t kept[256];
 
     // The entry of a character that is not ASCII.
     std::uint64_t EntryOf(char32_t u) const {
@@ -84,4 +93,4 @@ struct Utf8MappingTable {
 // Built on first use, then shared; safe to call from any thread.
 const Utf8MappingTable& Utf8TableFor(const MappingRules& rules);
 
-} // namespace utf8_mapping_table
+} // namespace utf8_engine_table

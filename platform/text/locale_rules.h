@@ -4,7 +4,7 @@
 // points. Each returns its argument when the rule does not concern it; none
 // of them knows which results the code page can hold (the mapping table
 // drops those).
-namespace kana_width {
+namespace locale_rules {
 
 inline constexpr char32_t kVoicedMark = 0x309B;     // ゛
 inline constexpr char32_t kSemiVoicedMark = 0x309C; // ゜
@@ -37,4 +37,4 @@ char32_t ToHiragana(char32_t u);
 char32_t ToLower(char32_t u);
 char32_t ToUpper(char32_t u);
 
-} // namespace kana_width
+} // namespace locale_rules

@@ -10,13 +10,14 @@
 // One precomputed table per choice of rules, so that mapping a character is
 // one lookup. A character is addressed by its index: a byte b on its own is
 // b, a two-byte code is lead slot * 256 + second byte.
-namespace mapping_table {
+namespace cp932_engine_table {
 
 inline constexpr std::size_t kIndexCount = (cp932::kLeadCount + 1) * 256;
 inline constexpr std::size_t kComposeSlotCount = 128;
 
 // An entry holds the mapped form's bytes (first byte lowest), their count,
-// and two marks. Count 0 means the index is no character.
+// and two marks. Count 0 means the index is no character: a lead byte and a
+// byte that cannot follow one.
 inline constexpr std::uint32_t kBytesMask = 0xFFFFFF;
 inline constexpr int kLengthShift = 24;
 inline constexpr std::uint32_t kJoinsMark = 1u << 26; // a following voiced mark may join it
@@ -33,18 +34,11 @@ inline constexpr unsigned char kMarkLead = 0x81;
 inline constexpr unsigned char kVoicedMarkTrail = 0x4A;     // ゛
 inline constexpr unsigned char kSemiVoicedMarkTrail = 0x4B; // ゜
 
-// How a table maps the ASCII bytes 0x00-0x7F, which decides the fast path
-// for runs of them. None of them ever joins a mark.
-enum class AsciiForm : std::uint8_t {
-    Same,    // each to itself
-    Shifted, // by asciiShift (case)
-    OneByte, // each to one byte, given by asciiBytes
-    Other,   // some to two bytes (widening): the only tables with kJoinsMark
-};
-
 struct MappingTable {
     std::uint32_t entries[kIndexCount];
-    AsciiForm asciiForm;
+    // None of the ASCII characters ever joins a mark, and only the tables
+    // whose ASCII is Longer (widening) have entries with kJoinsMark.
+    ascii_words::AsciiForm asciiForm;
     ascii_words::AsciiShift asciiShift;
     // The one-byte forms of 0x00-0x7F when asciiForm is Shifted or OneByte.
     std::uint8_t asciiBytes[128];
@@ -59,4 +53,4 @@ const MappingTable& TableFor(const MappingRules& rules);
 // The slot of a character that can join a following mark when widening, or 0.
 std::uint8_t JoinSlot(std::size_t index);
 
-} // namespace mapping_table
+} // namespace cp932_engine_table

@@ -1,6 +1,6 @@
-#include "text/mapping_table.h"
+#include "text/cp932_engine_table.h"
 
-#include "text/kana_width_rules.h"
+#include "text/locale_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,11 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace mapping_table {
+namespace cp932_engine_table {
 
 namespace {
 
-using namespace kana_width;
+using namespace locale_rules;
 
 bool InCodePage(char32_t u) {
     return cp932::RoundTripCode(u) != cp932::kNone;
@@ -162,15 +162,18 @@ void Build(const MappingRules& rules, MappingTable& table) {
     for (std::size_t index = 0; index < kIndexCount; ++index) {
         char32_t u = CharOfIndex(index);
         if (u == cp932::kNone) {
-            // Any other byte on its own that starts no character is copied; a
-            // two-byte index that is no character sends the caller back to its
-            // first byte.
+            // A pair the code page assigns nothing to is copied whole, as is a
+            // byte on its own that is no character. A lead byte and a byte that
+            // cannot follow it are no pair: the entry 0 sends the caller back
+            // to the lead byte alone.
+            std::uint16_t code = CodeOfIndex(index);
             if (index >= 256)
-                table.entries[index] = 0;
+                table.entries[index] =
+                    cp932::IsTrailByte(static_cast<unsigned char>(code)) ? EntryOfCode(code, 0) : 0;
             else if (cp932::kLeadSlot[index] != 0)
                 table.entries[index] = loneLead;
             else
-                table.entries[index] = Entry(static_cast<std::uint32_t>(index), 1, 0);
+                table.entries[index] = Entry(code, 1, 0);
             continue;
         }
         Chars chars = AfterWidening(rules, WidenStep(rules, u));
@@ -191,25 +194,16 @@ void Build(const MappingRules& rules, MappingTable& table) {
 }
 
 void AddAsciiForm(MappingTable& table) {
-    bool same = true;
-    bool oneByte = true;
+    unsigned lengths[0x80];
     for (std::uint32_t byte = 0; byte < 0x80; ++byte) {
         std::uint32_t entry = table.entries[byte];
         if (entry & kJoinsMark)
             throw std::logic_error("an ASCII character that joins a mark");
-        oneByte = oneByte && Length(entry) == 1;
-        same = same && (entry & kBytesMask) == byte && Length(entry) == 1;
+        lengths[byte] = Length(entry);
         table.asciiBytes[byte] = static_cast<std::uint8_t>(entry);
     }
-    table.asciiForm = same ? AsciiForm::Same : oneByte ? AsciiForm::OneByte : AsciiForm::Other;
-    if (table.asciiForm == AsciiForm::OneByte) {
-        // Case rules move one range of letters by the same amount.
-        if (auto shift = ascii_words::ShiftOf(table.asciiBytes)) {
-            table.asciiForm = AsciiForm::Shifted;
-            table.asciiShift = *shift;
-        }
-    }
-    if (table.asciiForm != AsciiForm::Other &&
+    table.asciiForm = ascii_words::ClassifyAscii(lengths, table.asciiBytes, table.asciiShift);
+    if (table.asciiForm != ascii_words::AsciiForm::Longer &&
         std::any_of(std::begin(table.entries), std::end(table.entries),
                     [](std::uint32_t entry) { return (entry & kJoinsMark) != 0; }))
         throw std::logic_error("a table that joins marks but keeps ASCII narrow");
@@ -234,4 +228,4 @@ const MappingTable& TableFor(const MappingRules& rules) {
     return tables[choice];
 }
 
-} // namespace mapping_table
+} // namespace cp932_engine_table

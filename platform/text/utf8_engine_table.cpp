@@ -1,4 +1,4 @@
-#include "text/utf8_mapping_table.h"
+#include "text/utf8_engine_table.h"
 
 #include "text/unicode_rules.h"
 #include "text/utf8.h"
@@ -10,7 +10,7 @@
 #include <span>
 #include <stdexcept>
 
-namespace utf8_mapping_table {
+namespace utf8_engine_table {
 
 namespace {
 
@@ -114,7 +114,7 @@ std::vector<char32_t> ConcernedCharacters(const RuleLists& lists) {
             characters.push_back(pair.from);
     }
     for (const auto& kana : unicode_tables::kVoicedKana) {
-        if (!lists.widen.empty())
+        if (!lists.widen.empty() || !lists.narrow.empty())
             characters.push_back(kana.base);
         if (!lists.narrow.empty())
             characters.push_back(kana.composed);
@@ -125,12 +125,19 @@ std::vector<char32_t> ConcernedCharacters(const RuleLists& lists) {
 }
 
 // Joins `u` with each mark it takes, if any; returns its slot or 0.
+// Widening joins any mark; narrowing only a combining one, so that a kana
+// and a combining mark narrow as the kana they make (が as が stays whole,
+// never かﾞ), while a spacing mark stays a character of its own.
 unsigned AddJoinedForms(const RuleLists& lists, char32_t u, Utf8MappingTable& table) {
     constexpr unsigned kMarkLength = 3; // every joining mark is three bytes in UTF-8
-    std::array<std::uint64_t, 3> forms{};
+    std::array<std::uint64_t, kMarkKinds> forms{};
     bool joins = false;
-    for (int mark : {kVoiced, kSemiVoiced}) {
-        char32_t combining = mark == kVoiced ? kCombiningVoicedMark : kCombiningSemiVoicedMark;
+    for (int mark : {kVoiced, kSemiVoiced, kCombiningVoiced, kCombiningSemiVoiced}) {
+        bool combiningMark = mark == kCombiningVoiced || mark == kCombiningSemiVoiced;
+        if (lists.widen.empty() && !combiningMark)
+            continue;
+        bool voiced = mark == kVoiced || mark == kCombiningVoiced;
+        char32_t combining = voiced ? kCombiningVoicedMark : kCombiningSemiVoicedMark;
         char32_t joined = ComposeVoiced(Counterpart(lists.widen, u), combining);
         if (joined == 0)
             continue;
@@ -146,24 +153,16 @@ unsigned AddJoinedForms(const RuleLists& lists, char32_t u, Utf8MappingTable& ta
 }
 
 void Build(const RuleLists& lists, Utf8MappingTable& table) {
-    bool unchanged = true, oneByte = true;
+    unsigned lengths[0x80];
     for (char32_t u = 0; u < 0x80; ++u) {
-        Chars chars = Mapped(lists, u);
-        table.ascii[u] = FormFor(chars, 1);
+        table.ascii[u] = FormFor(Mapped(lists, u), 1);
         table.asciiBytes[u] = static_cast<unsigned char>(table.ascii[u]);
-        unchanged &= chars.count == 1 && chars.c[0] == u;
-        oneByte &= LengthOf(table.ascii[u]) == 1;
+        lengths[u] = LengthOf(table.ascii[u]);
     }
-    table.asciiForms = unchanged ? AsciiForms::Unchanged
-                       : oneByte ? AsciiForms::OneByte
-                                 : AsciiForms::Longer;
-    if (table.asciiForms == AsciiForms::OneByte) {
-        if (auto shift = ascii_words::ShiftOf(table.asciiBytes)) {
-            table.asciiForms = AsciiForms::Shifted;
-            table.asciiShift = *shift;
-        }
-    }
-    table.joins = !lists.widen.empty();
+    table.asciiForm = ascii_words::ClassifyAscii(lengths, table.asciiBytes, table.asciiShift);
+    table.joins = !lists.widen.empty()    ? JoinedMarks::Any
+                  : !lists.narrow.empty() ? JoinedMarks::Combining
+                                          : JoinedMarks::None;
     table.entries.assign(kBlockSize, 0);
     table.joined.assign(1, {});
     for (char32_t u : ConcernedCharacters(lists)) {
@@ -175,9 +174,42 @@ void Build(const RuleLists& lists, Utf8MappingTable& table) {
             table.entries.resize(table.entries.size() + kBlockSize);
         }
         std::uint64_t entry = EntryOf(u, Mapped(lists, u));
-        if (table.joins)
+        if (table.joins != JoinedMarks::None)
             entry |= static_cast<std::uint64_t>(AddJoinedForms(lists, u, table)) << kSlotShift;
         table.entries[start + (u & (kBlockSize - 1))] = entry;
+    }
+}
+
+// True when no character from `first` to `last` changes or joins a mark.
+bool AllStay(const Utf8MappingTable& table, char32_t first, char32_t last) {
+    for (char32_t block = first >> kBlockBits; block <= last >> kBlockBits; ++block) {
+        if (block >= kBlockCount)
+            break;
+        if (table.blockStart[block] == 0)
+            continue;
+        const char32_t start = block << kBlockBits;
+        for (char32_t u = std::max(first, start);
+             u <= std::min<char32_t>(last, start + kBlockSize - 1); ++u) {
+            if (table.EntryOf(u) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void AddKeptBytes(Utf8MappingTable& table) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        bool kept = true;
+        if (byte < 0x80) {
+            kept = table.ascii[byte] == (std::uint64_t{1} << kLengthShift | byte);
+        } else if (byte >= 0xC2 && byte < 0xF5) {
+            // The characters a lead byte of 2, 3 or 4 bytes starts.
+            unsigned shift = byte < 0xE0 ? 6 : byte < 0xF0 ? 12 : 18;
+            unsigned lead = byte & (0x7F >> (shift / 6 + 1));
+            char32_t first = static_cast<char32_t>(lead) << shift;
+            kept = AllStay(table, first, first + (char32_t{1} << shift) - 1);
+        }
+        table.kept[byte] = kept ? 1 : 0;
     }
 }
 
@@ -192,9 +224,10 @@ const Utf8MappingTable& Utf8TableFor(const MappingRules& rules) {
     std::call_once(built[choice], [&] {
         auto table = std::make_unique<Utf8MappingTable>();
         Build(ListsOf(rules), *table);
+        AddKeptBytes(*table);
         tables[choice] = std::move(table);
     });
     return *tables[choice];
 }
 
-} // namespace utf8_mapping_table
+} // namespace utf8_engine_table

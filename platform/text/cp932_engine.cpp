@@ -1,7 +1,7 @@
 #include "text/text_mapping.h"
 
 #include "text/block_mapping.h"
-#include "text/mapping_table.h"
+#include "text/cp932_engine_table.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,8 @@
 
 namespace {
 
-using namespace mapping_table;
+using namespace cp932_engine_table;
+using ascii_words::AsciiForm;
 using ascii_words::ShiftAscii;
 using block_mapping::Bytes;
 
@@ -160,7 +161,7 @@ unsigned char* MapBlock(const MappingTable& table, const unsigned char*& from,
     const unsigned char* const readEnd = limit + (kReach - 1);
     while (p < limit) {
         if (p[0] < 0x80) {
-            if constexpr (kAscii == AsciiForm::Other) {
+            if constexpr (kAscii == AsciiForm::Longer) {
                 o = MapAsciiEntries(table, p, limit, o);
                 continue;
             } else if (readEnd - p >= 8) {
@@ -206,20 +207,10 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
                      std::size_t capacity, bool final) {
     const MappingTable& table = TableFor(rules);
     auto* out = reinterpret_cast<unsigned char*>(dest);
-    switch (table.asciiForm) {
-    case AsciiForm::Same:
-        return MapCp932As<AsciiForm::Same, false>(table, source, out, capacity, final);
-    case AsciiForm::Shifted:
-        // The shift is worked out for little-endian words.
-        if constexpr (std::endian::native == std::endian::little)
-            return MapCp932As<AsciiForm::Shifted, false>(table, source, out, capacity, final);
-        [[fallthrough]];
-    case AsciiForm::OneByte:
-        return MapCp932As<AsciiForm::OneByte, false>(table, source, out, capacity, final);
-    case AsciiForm::Other:
-        break;
-    }
-    return MapCp932As<AsciiForm::Other, true>(table, source, out, capacity, final);
+    // Only the tables that widen ASCII join marks.
+    return ascii_words::WithAsciiForm(table.asciiForm, [&]<AsciiForm kAscii>() {
+        return MapCp932As<kAscii, kAscii == AsciiForm::Longer>(table, source, out, capacity, final);
+    });
 }
 
 MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source, char* dest,
