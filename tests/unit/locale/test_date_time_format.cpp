@@ -131,13 +131,14 @@ TEST(ShortDate, BrokenBytesAreCopied) {
                                                              3));
 }
 
-// 0x85, 0x86, 0xEB, 0xEC and 0xEF lie in the classic lead-byte ranges but
-// start no character of the code page, so the letter after them is a field.
+// 0x85, 0x86, 0xEB, 0xEC and 0xEF start no assigned character, but they are
+// lead bytes of the code page all the same: with a trail byte after them they
+// make one character, so the letter after them is no field.
 TEST(ShortDate, SplitsCharactersAsTheCodePageDoes) {
     TFormatSettings s = EnglishSettings();
     for (const char* unused : {"\x85", "\x86", "\xEB", "\xEC", "\xEF"}) {
         s.ShortDateFormat = std::string(unused) + "d";
-        EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), std::string(unused) + "5")
+        EXPECT_EQ(FormatShortDate(s, 2024y / 3 / 5), std::string(unused) + "d")
             << std::hex << static_cast<unsigned>(static_cast<unsigned char>(*unused));
     }
     s.ShortDateFormat = AnsiFromUtf8("ヅ") + "d"; // 0x83 0x64: the "d" belongs to ヅ
