@@ -15,8 +15,8 @@
 // COLOUR is anything QColor reads ("red", "#00ff00").
 
 #include "text/code_page.h"
-#include "ui/icon_image.h"
 #include "tray/shell_api.h"
+#include "ui/icon_image.h"
 #include "ui/window_handle.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/string_list.h"
+#include "tray/shell_api.h"
 #include "tray_icon/tray_icon.h"
 #include "ui/application.h"
 #include "ui/forms.h"
 #include "ui/icon_image.h"
 #include "ui/icons.h"
 #include "ui/img_list.h"
-#include "tray/shell_api.h"
 
 #include <QColor>
 #include <QCoreApplication>
