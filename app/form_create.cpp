@@ -3,9 +3,9 @@
 #include "main_window/about_text.h"
 #include "main_window/main_form.h"
 #include "text/code_page.h"
+#include "tray/shell_api.h"
 #include "ui/application.h"
 #include "ui/messages.h"
-#include "tray/shell_api.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/application.h"
 #include "tray/shell_api.h"
+#include "ui/application.h"
 
 #include <QByteArray>
 #include <QtGlobal>
