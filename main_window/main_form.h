@@ -58,37 +58,46 @@ public:
     TTrayIcon* TrayIcon = nullptr;
     TImageList* ImageList1 = nullptr;
 
+    // The handlers live in folders by what they do:
+    // conversion/button1_click.cpp: the conversion itself.
     void Button1Click(TObject* Sender);
-    void ToClipClick(TObject* Sender);
-    void FromClipClick(TObject* Sender);
-    void AboutMeClick(TObject* Sender);
-    void StTopClick(TObject* Sender);
-    void MiniMzClick(TObject* Sender);
-    void QuitMeClick(TObject* Sender);
-    void FormCreate(TObject* Sender);
+    // main_window/mode_items.cpp: the conversion modes' menu items.
     void two2oneClick(TObject* Sender);
     void one2twoClick(TObject* Sender);
+    void not_byteClick(TObject* Sender);
     void Hira2KataClick(TObject* Sender);
     void Kata2HiraClick(TObject* Sender);
+    void Not_KanaClick(TObject* Sender);
     void NonCaseClick(TObject* Sender);
     void lowercase1Click(TObject* Sender);
     void UPPERCASE1Click(TObject* Sender);
-    void N11Click(TObject* Sender);
-    void N12Click(TObject* Sender);
-    void not_byteClick(TObject* Sender);
-    void Not_KanaClick(TObject* Sender);
+    // main_window/editing_commands.cpp: the clipboard, the focus and the about box.
+    void ToClipClick(TObject* Sender);
+    void FromClipClick(TObject* Sender);
     void Focus11Click(TObject* Sender);
     void Focus21Click(TObject* Sender);
-    void FormResize(TObject* Sender);
+    void AboutMeClick(TObject* Sender);
+    // main_window/date_time_commands.cpp: the date and the time.
     void Button2Click(TObject* Sender);
     void Button3Click(TObject* Sender);
+    // enlarged/enlarge_commands.cpp and enlarged/show_enlarged.cpp: the enlarged display.
+    void N11Click(TObject* Sender);
+    void N12Click(TObject* Sender);
+    // Shows Text in the enlarged display and returns once the band is closed.
+    void ShowEnlarged(AnsiString Text);
+    // app/form_create.cpp: start-up.
+    void FormCreate(TObject* Sender);
+    // app/window_presence.cpp: minimizing to the tray, staying on top, quitting.
+    void FormResize(TObject* Sender);
+    void MiniMzClick(TObject* Sender);
+    void StTopClick(TObject* Sender);
+    void QuitMeClick(TObject* Sender);
     void TrayIconMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // The tray icon is the only way back from the tray: with the notification
     // area gone, the window comes back by itself.
     void NotificationAreaChanged(bool Present);
-    // Shows Text in the enlarged display and returns once the band is closed.
-    void ShowEnlarged(AnsiString Text);
 
+    // main_window/main_form.cpp: the layout's names for the handlers.
     TNotifyEvent MethodAddress(const std::string& Name) override;
     TMouseEvent MouseMethodAddress(const std::string& Name) override;
     void Loaded() override;

@@ -18,7 +18,7 @@ bool IsProgramWindow(QWidget* Widget);
 // is virtual: a visibility flag and a minimized state. Minimizing withdraws
 // every window of the program at once; restoring maps the same windows back,
 // at their place and size, without activating them.
-class TApplicationWindow : public HWND__, public QObject {
+class TApplicationWindow : public TWindowHandle, public QObject {
 public:
     TApplicationWindow();
 

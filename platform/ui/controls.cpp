@@ -235,12 +235,10 @@ void TControl::ReadProperty(TPropertyReader& Reader) {
     else if (Reader.Is("Font.Height"))
         FFont.SetHeight(Reader.Integer());
     else if (Reader.Is("Font.Charset")) {
+        // Text here is Unicode whatever the font says: the stored character
+        // set is checked and has no further effect.
         std::string charset = Reader.Identifier();
-        if (charset == "SHIFTJIS_CHARSET")
-            FFont.SetCharset(SHIFTJIS_CHARSET);
-        else if (charset == "DEFAULT_CHARSET")
-            FFont.SetCharset(DEFAULT_CHARSET);
-        else
+        if (charset != "SHIFTJIS_CHARSET" && charset != "DEFAULT_CHARSET")
             Reader.Fail("unknown character set '" + charset + "'");
     } else if (Reader.Is("Color")) {
         TColor color;
@@ -270,7 +268,7 @@ void TControl::ReadProperty(TPropertyReader& Reader) {
 
 namespace {
 // A control's window handle: messages go to the control's WndProc.
-struct TControlHandle : HWND__ {
+struct TControlHandle : TWindowHandle {
     explicit TControlHandle(TWinControl* AControl) : Control(AControl) {}
     void WndProc(TMessage& Message) override { Control->WndProc(Message); }
     QWidget* Window() const override { return Control->Widget()->window(); }
@@ -299,7 +297,7 @@ TWinControl::~TWinControl() {
         child->SetParent(nullptr);
 }
 
-void TWinControl::THandleDeleter::operator()(HWND__* Handle) const {
+void TWinControl::THandleDeleter::operator()(TWindowHandle* Handle) const {
     delete Handle;
 }
 

@@ -92,8 +92,6 @@ public:
     void SetTabOrder(int Value) { FTabOrder = Value; }
     bool TabStop() const { return FTabStop; }
     virtual void SetTabStop(bool Value);
-    int ControlCount() const { return static_cast<int>(FControls.size()); }
-    TControl* Controls(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
 
     virtual void SetFocus();
     virtual bool Focused() const;
@@ -116,9 +114,9 @@ public:
 private:
     friend class TControl;
     struct THandleDeleter {
-        void operator()(HWND__* Handle) const;
+        void operator()(TWindowHandle* Handle) const;
     };
-    mutable std::unique_ptr<HWND__, THandleDeleter> FHandle;
+    mutable std::unique_ptr<TWindowHandle, THandleDeleter> FHandle;
     std::vector<TControl*> FControls;
     int FTabOrder = 0;
     bool FTabStop = true;

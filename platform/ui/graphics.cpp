@@ -55,13 +55,6 @@ void TFont::SetHeight(int Value) {
     }
 }
 
-void TFont::SetCharset(int Value) {
-    if (FCharset != Value) {
-        FCharset = Value;
-        Changed();
-    }
-}
-
 void TFont::SetColor(TColor Value) {
     if (FColor != Value) {
         FColor = Value;
@@ -79,7 +72,6 @@ void TFont::SetBold(bool Value) {
 void TFont::Assign(const TFont& Source) {
     FName = Source.FName;
     FHeight = Source.FHeight;
-    FCharset = Source.FCharset;
     FColor = Source.FColor;
     FBold = Source.FBold;
 }

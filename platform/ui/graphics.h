@@ -10,8 +10,8 @@ class QColor;
 class QFont;
 
 // The picture behind a TIcon; none for an empty icon.
-struct HICON__;
-using HICON = HICON__*;
+struct TIconHandle;
+using HICON = TIconHandle*;
 
 // A colour: 0x00BBGGRR, or a system colour (high bit set, low byte its index).
 using TColor = std::int32_t;
@@ -23,9 +23,6 @@ inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-inline constexpr int DEFAULT_CHARSET = 1;
-inline constexpr int SHIFTJIS_CHARSET = 128;
-
 // Returns false for a name that is no colour.
 bool ColorFromIdent(const std::string& Ident, TColor& Color);
 QColor QColorFromTColor(TColor Color);
@@ -36,8 +33,6 @@ public:
     void SetName(const AnsiString& Value);
     int Height() const { return FHeight; }
     void SetHeight(int Value);
-    int Charset() const { return FCharset; }
-    void SetCharset(int Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
     bool Bold() const { return FBold; }
@@ -56,7 +51,6 @@ private:
 
     AnsiString FName;
     int FHeight = -12;
-    int FCharset = DEFAULT_CHARSET;
     TColor FColor = clWindowText;
     bool FBold = false;
 };

@@ -4,6 +4,6 @@
 
 // The picture behind an icon handle: made once and never changed, so any
 // thread may read it while the icon that holds it lives.
-struct HICON__ {
+struct TIconHandle {
     QImage Image;
 };

@@ -3,7 +3,7 @@
 #include "ui/icon_image.h"
 #include "ui/pictures.h"
 
-void TIcon::SetHandle(std::shared_ptr<HICON__> Value) {
+void TIcon::SetHandle(std::shared_ptr<TIconHandle> Value) {
     FImage = std::move(Value);
     Changed();
 }
@@ -12,8 +12,8 @@ void TIcon::Assign(const TIcon* Source) {
     SetHandle(Source ? Source->FImage : nullptr);
 }
 
-std::shared_ptr<HICON__> TIcon::ReleaseHandle() {
-    std::shared_ptr<HICON__> image = std::move(FImage);
+std::shared_ptr<TIconHandle> TIcon::ReleaseHandle() {
+    std::shared_ptr<TIconHandle> image = std::move(FImage);
     FImage.reset();
     Changed();
     return image;

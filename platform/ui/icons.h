@@ -17,12 +17,12 @@ public:
 
     // The picture; none for an empty icon.
     HICON Handle() const { return FImage.get(); }
-    void SetHandle(std::shared_ptr<HICON__> Value);
+    void SetHandle(std::shared_ptr<TIconHandle> Value);
     bool Empty() const { return !FImage; }
     // Takes Source's picture, shared; none empties the icon.
     void Assign(const TIcon* Source);
     // Lets go of the picture and hands it to the caller; the icon is empty.
-    std::shared_ptr<HICON__> ReleaseHandle();
+    std::shared_ptr<TIconHandle> ReleaseHandle();
     // Reads a picture embedded with the program under its file name
     // ("tray_icon.png"); false, and the icon unchanged, when there is none.
     bool LoadFromResourceName(const std::string& FileName);
@@ -33,5 +33,5 @@ public:
 private:
     void Changed();
 
-    std::shared_ptr<HICON__> FImage;
+    std::shared_ptr<TIconHandle> FImage;
 };

@@ -13,7 +13,7 @@ int TImageStore::Count() const {
 }
 
 void TImageStore::GetIcon(int Index, TIcon* Image) const {
-    std::shared_ptr<HICON__> picture;
+    std::shared_ptr<TIconHandle> picture;
     {
         std::lock_guard lock(FLock);
         if (Index >= 0 && Index < static_cast<int>(FImages.size()))

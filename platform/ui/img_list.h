@@ -22,7 +22,7 @@ public:
 private:
     friend class TImageList;
     mutable std::mutex FLock;
-    std::vector<std::shared_ptr<HICON__>> FImages;
+    std::vector<std::shared_ptr<TIconHandle>> FImages;
 };
 
 // Equal-sized pictures held by index; in a layout, a strip of frames side by

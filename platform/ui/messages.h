@@ -11,8 +11,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
-struct HWND__;
-using HWND = HWND__*;
+struct TWindowHandle;
+using HWND = TWindowHandle*;
 
 struct TMessage {
     UINT Msg;

@@ -66,6 +66,6 @@ void PreloadStylePictures() {
     QPixmapCache::insert(PixmapLoadKey(groupBox), QPixmap::fromImage(ReadPng(groupBox)));
 }
 
-std::shared_ptr<HICON__> MakeIconImage(QImage Image) {
-    return std::make_shared<HICON__>(HICON__{std::move(Image)});
+std::shared_ptr<TIconHandle> MakeIconImage(QImage Image) {
+    return std::make_shared<TIconHandle>(TIconHandle{std::move(Image)});
 }

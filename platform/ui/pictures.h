@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-struct HICON__;
+struct TIconHandle;
 
 // A picture embedded with the program, by its file name in resources/
 // ("tray_icon.png"); a null image when there is none or it cannot be read.
@@ -15,4 +15,4 @@ QImage ReadPictureResource(const std::string& FileName);
 // paint, so that painting does not load Qt's image-format plugins.
 void PreloadStylePictures();
 
-std::shared_ptr<HICON__> MakeIconImage(QImage Image);
+std::shared_ptr<TIconHandle> MakeIconImage(QImage Image);

@@ -126,15 +126,6 @@ void TEdit::SetText(const AnsiString& Value) {
     static_cast<TEditWidget*>(Widget())->SetProgramText(QStringFromAnsi(Value));
 }
 
-int TEdit::SelStart() const {
-    QLineEdit* edit = LineEdit();
-    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-}
-
-int TEdit::SelLength() const {
-    return static_cast<int>(LineEdit()->selectedText().size());
-}
-
 void TEdit::SelectAll() {
     LineEdit()->selectAll();
 }

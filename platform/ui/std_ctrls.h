@@ -26,8 +26,6 @@ public:
     TImeMode ImeMode() const { return FImeMode; }
     void SetImeMode(TImeMode Value) { FImeMode = Value; }
     bool AutoSelect() const { return FAutoSelect; }
-    int SelStart() const;
-    int SelLength() const;
     void SelectAll();
 
     QLineEdit* LineEdit() const;

@@ -16,7 +16,7 @@ TDeathWatches& DeathWatches() {
 
 } // namespace
 
-HWND__::~HWND__() {
+TWindowHandle::~TWindowHandle() {
     // A watch may remove itself or another while it runs.
     auto watches = DeathWatches().Watches;
     for (const auto& [number, watch] : watches)

@@ -8,9 +8,9 @@ class QWidget;
 
 // What a window handle stands for inside the platform: a control's window,
 // or the application's own (virtual) window.
-struct HWND__ {
+struct TWindowHandle {
     // Tells the death watches (GUI thread, as every window dies there).
-    virtual ~HWND__();
+    virtual ~TWindowHandle();
     virtual void WndProc(TMessage& Message) = 0;
     // The top-level widget behind the handle; none for a virtual window.
     virtual QWidget* Window() const = 0;

@@ -62,6 +62,24 @@ class EnlargedDisplayTest(XEmbedTrayTestCase):
         wait_until(lambda: x_window.has_focus(self.session, app.window), SETTLE_TIMEOUT,
                    "the main window to take the keyboard again")
 
+    def watch_active_window(self):
+        """Counts the window manager's changes of the active window from now on."""
+        changes = x_window.PropertyChanges(self.session, None, "_NET_ACTIVE_WINDOW")
+        self.addCleanup(changes.close)
+        return changes
+
+    def wait_keyboard_back_on_band(self, band, active, cause):
+        """Waits until `cause` has been handled: the main window was made
+        active (a change of the active window) and the band took the
+        keyboard back (a second change, back to the band). The band has the
+        keyboard before as well, so its focus alone proves nothing."""
+        def handled():
+            return (active.changes() >= 2 and x_window.active_window(self.session) == band and
+                    x_window.has_focus(self.session, band))
+
+        wait_until(handled, SETTLE_TIMEOUT,
+                   f"the band to take the keyboard back after {cause}")
+
     def above(self, wid):
         return "_NET_WM_STATE_ABOVE" in x_window.atoms(self.session, wid, "_NET_WM_STATE")
 
@@ -94,13 +112,16 @@ class EnlargedDisplayTest(XEmbedTrayTestCase):
         self.assert_no_taskbar_button(app, expected_windows=2)
         self.look_at_band(band)
 
-        # A click on the main window gives the keyboard back to the band; the
-        # main window's shortcuts do nothing meanwhile.
+        # A click on the main window, below the band that covers its top,
+        # gives the keyboard back to the band; the main window's shortcuts do
+        # nothing meanwhile.
         main = x_window.client_rect(self.session, app.window)
-        x_window.click(self.session, main.x + main.width // 2, main.y + 10)
+        below_band = (expected.bottom + main.bottom) // 2
+        self.assertGreater(main.bottom, expected.bottom, "some of the main window shows")
+        active = self.watch_active_window()
+        x_window.click(self.session, main.x + main.width // 2, below_band)
         self.keys("ctrl+End", "shift+F2", "ctrl+q")
-        wait_until(lambda: x_window.has_focus(self.session, band), SETTLE_TIMEOUT,
-                   "the band to take the keyboard back")
+        self.wait_keyboard_back_on_band(band, active, "the click on the main window")
         # Right and middle drags and a drag that starts on "×" leave the band
         # where it is; only the left drag on the background moves it. Events
         # arrive in order, so the last drag's result shows the others did nothing.
@@ -212,11 +233,11 @@ class EnlargedDisplayTest(XEmbedTrayTestCase):
         band = self.wait_band(app)
         wait_until(lambda: x_window.has_focus(self.session, band), SETTLE_TIMEOUT,
                    "the band to take the keyboard")
+        active = self.watch_active_window()
         self.press_icon(icon, LEFT)
         # The tray handler brings the main window to the front; the band takes
         # the keyboard back, and the main window's shortcuts stay inert.
-        wait_until(lambda: x_window.has_focus(self.session, band), SETTLE_TIMEOUT,
-                   "the band to keep the keyboard after the tray press")
+        self.wait_keyboard_back_on_band(band, active, "the tray press")
         self.keys("ctrl+End")
         self.assertTrue(x_window.is_viewable(self.session, band))
         self.keys("Return")

@@ -21,21 +21,29 @@ MWM_DECOR_MINIMIZE = 0x20
 MWM_DECOR_MAXIMIZE = 0x40
 
 
+def settled_place(session, app):
+    """The main window's frame once it has reached its place at the bottom
+    right: velnor places it again when the window manager's frame becomes
+    known, so a place read earlier may not be the last."""
+    screen_width, screen_height = x_window.screen_size(session)
+
+    def margins():
+        frame = x_window.frame_rect(session, app.window)
+        return screen_width - frame.right, screen_height - frame.bottom
+
+    # The panel's strut reserves the bottom 30 pixels; the margins count
+    # from the whole screen all the same.
+    wait_for_equal(margins, (RIGHT_MARGIN, BOTTOM_MARGIN), SETTLE_TIMEOUT,
+                   "(right, bottom) margins of the outer frame")
+    return x_window.frame_rect(session, app.window)
+
+
 class StartUpTest(VelnorTestCase):
     def test_window_is_titled_and_placed_at_the_bottom_right_frame_included(self):
         app = self.start_velnor()
         self.assertEqual(x_window.text_property(self.session, app.window, "_NET_WM_NAME"),
                          '"Velnor"')
-        screen_width, screen_height = x_window.screen_size(self.session)
-
-        def margins():
-            frame = x_window.frame_rect(self.session, app.window)
-            return screen_width - frame.right, screen_height - frame.bottom
-
-        # The panel's strut reserves the bottom 30 pixels; the margins count
-        # from the whole screen all the same.
-        wait_for_equal(margins, (RIGHT_MARGIN, BOTTOM_MARGIN), SETTLE_TIMEOUT,
-                       "(right, bottom) margins of the outer frame")
+        settled_place(self.session, app)
 
     def test_window_shows_the_program_icon_and_the_class_its_desktop_entry_names(self):
         app = self.start_velnor()
@@ -54,7 +62,7 @@ class StartUpTest(VelnorTestCase):
     def test_ctrl_t_switches_stay_on_top_keeping_window_place_and_text(self):
         app = self.start_velnor()
         self.type("abc")
-        place = x_window.frame_rect(self.session, app.window)
+        place = settled_place(self.session, app)
 
         def above():
             return "_NET_WM_STATE_ABOVE" in x_window.atoms(self.session, app.window,
@@ -86,7 +94,7 @@ class StartUpTest(VelnorTestCase):
     def test_the_window_managers_maximize_leaves_the_window_as_it_was(self):
         # openbox offers maximize to every window that can be resized.
         app = self.start_velnor()
-        place = x_window.frame_rect(self.session, app.window)
+        place = settled_place(self.session, app)
         states = x_window.PropertyChanges(self.session, app.window, "_NET_WM_STATE")
         self.addCleanup(states.close)
         x_window.click(self.session, *x_window.frame_button_center(self.session, app.window, 1))

@@ -4,10 +4,10 @@ tray host that restarts, and it goes when velnor ends. Both kinds of
 notification area: tint2's XEmbed tray and a StatusNotifierItem host."""
 
 import hashlib
-import time
 import unittest
 
 import window_pixels
+import x_clients
 import x_window
 from polling import wait_until
 from status_notifier_host import StatusNotifierHost
@@ -247,10 +247,13 @@ class LateOrNoTrayTest(XEmbedTrayTestCase):
     with_tray = False
 
     def test_a_tray_that_starts_after_velnor_gets_its_icon(self):
+        # The panel of a log-in session comes up after the program: the tray
+        # starts once velnor is on the X server and waiting, no window shown.
         app = self.start_app(self.binary, (), VELNOR_TRAY_WAIT_MS="20000")
-        # The scenario, not a wait for a condition: the panel of a log-in
-        # session comes up two seconds after the program.
-        time.sleep(2.0)
+        wait_until(lambda: x_clients.connections_of(self.session, app.pid) >= 2,
+                   SETTLE_TIMEOUT, "velnor on the X server, watching for a tray")
+        self.assertTrue(app.running(), app.log())
+        self.assertEqual(x_window.search_windows(self.session, pid=app.pid, name="^Velnor$"), [])
         self.session.start_tray()
         self.addCleanup(self.session.stop_tray)
         app.wait_window(name="^Velnor$", classname="^velnor$", window_type="NORMAL")

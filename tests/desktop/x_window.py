@@ -288,12 +288,14 @@ def request_close(session, wid):
 
 
 class PropertyChanges:
-    """Counts the changes of one property of a window from the moment it is made."""
+    """Counts the changes of one property of a window (the root window when
+    `wid` is None) from the moment it is made."""
 
     def __init__(self, session, wid, prop):
         self.connection = display.Display(session.display)
         self.atom = self.connection.intern_atom(prop)
-        window = self.connection.create_resource_object("window", wid)
+        window = (self.connection.screen().root if wid is None else
+                  self.connection.create_resource_object("window", wid))
         window.change_attributes(event_mask=X.PropertyChangeMask)
         self.connection.sync()
         self.count = 0

@@ -49,7 +49,7 @@ void Say(const std::string& Line) {
 
 bool Call(std::uint32_t Message, UINT ID, const QColor& Colour, const QString& Tip);
 
-struct TProbeWindow : HWND__ {
+struct TProbeWindow : TWindowHandle {
     void WndProc(TMessage& Message) override {
         Say("message " + std::to_string(Message.Msg) + " " + std::to_string(Message.WParam) + " " +
             std::to_string(Message.LParam));
@@ -70,7 +70,7 @@ TProbeWindow CallbackWindow;
 
 // One call with a picture made for it and freed right after, as a caller may.
 bool Call(std::uint32_t Message, UINT ID, const QColor& Colour, const QString& Tip) {
-    auto icon = std::make_unique<HICON__>();
+    auto icon = std::make_unique<TIconHandle>();
     icon->Image = QImage(16, 16, QImage::Format_ARGB32);
     icon->Image.fill(Colour);
     NOTIFYICONDATAA data{};

@@ -239,7 +239,7 @@ TEST_F(DesktopTrayTest, TheFirstIconGoesToTheXEmbedTrayWhenBothKindsAreThere) {
 }
 
 // Records the messages a window is sent; a press handler may delete the icon.
-struct TRecordingWindow : HWND__ {
+struct TRecordingWindow : TWindowHandle {
     void WndProc(TMessage& Message) override {
         Messages.push_back({Message.Msg, Message.WParam, Message.LParam});
         if (OnMessage)

@@ -61,14 +61,14 @@ inline const TTrayHosts StatusNotifierHost{":1.7", true, 0};
 inline const TTrayHosts NoHost{};
 
 // A window that takes messages and does nothing with them.
-struct TQuietWindow : HWND__ {
+struct TQuietWindow : TWindowHandle {
     void WndProc(TMessage& Message) override { Message.Result = 0; }
     QWidget* Window() const override { return nullptr; }
     bool Show(int) override { return false; }
 };
 
-inline std::unique_ptr<HICON__> MakePicture(QColor Colour) {
-    auto icon = std::make_unique<HICON__>();
+inline std::unique_ptr<TIconHandle> MakePicture(QColor Colour) {
+    auto icon = std::make_unique<TIconHandle>();
     icon->Image = QImage(16, 16, QImage::Format_ARGB32);
     icon->Image.fill(Colour);
     return icon;

@@ -26,10 +26,10 @@
 
 // Pictures are told apart by their colour: tag N is a 16x16 square whose red
 // part is N; 0 stands for no picture.
-inline std::shared_ptr<HICON__> TaggedPicture(int Tag) {
+inline std::shared_ptr<TIconHandle> TaggedPicture(int Tag) {
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(QColor(Tag, 0, 0));
-    return std::make_shared<HICON__>(HICON__{image});
+    return std::make_shared<TIconHandle>(TIconHandle{image});
 }
 
 inline int PictureTag(HICON Picture) {

@@ -17,10 +17,10 @@
 
 namespace {
 
-std::shared_ptr<HICON__> Picture(int Width, int Height, QColor Colour) {
+std::shared_ptr<TIconHandle> Picture(int Width, int Height, QColor Colour) {
     QImage image(Width, Height, QImage::Format_ARGB32);
     image.fill(Colour);
-    return std::make_shared<HICON__>(HICON__{image});
+    return std::make_shared<TIconHandle>(TIconHandle{image});
 }
 
 class ImageListTest : public testing::Test {
@@ -148,7 +148,7 @@ TEST(Icon, EveryChangeIsReported) {
     icon.Assign(&source);
     EXPECT_EQ(icon.Handle(), source.Handle()); // shared, not copied
     EXPECT_EQ(changes, 1);
-    std::shared_ptr<HICON__> released = icon.ReleaseHandle();
+    std::shared_ptr<TIconHandle> released = icon.ReleaseHandle();
     EXPECT_EQ(released.get(), source.Handle());
     EXPECT_TRUE(icon.Empty());
     EXPECT_EQ(changes, 2);
