@@ -29,12 +29,7 @@ class SecondLaunchTest(WindowPresenceTestCase):
         return status
 
     def assert_back_with_focus_in_source_field(self, app):
-        wait_until(lambda: x_window.is_viewable(self.session, app.window), SETTLE_TIMEOUT,
-                   "velnor's window on the screen")
-        wait_until(lambda: x_window.active_window(self.session) == app.window, SETTLE_TIMEOUT,
-                   "velnor's window active")
-        wait_until(lambda: x_window.has_focus(self.session, app.window), SETTLE_TIMEOUT,
-                   "the keyboard in velnor's window")
+        self.wait_shown_active_with_keyboard(app)
         # Typed into the source field, "x" joins its text; typed into the
         # result field it would not.
         self.keys("End")

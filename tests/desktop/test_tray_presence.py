@@ -30,12 +30,7 @@ class TrayPresenceTestCase(WindowPresenceTestCase):
         return place
 
     def assert_back_in_place_active_with_texts(self, app, place, text="abc"):
-        wait_until(lambda: x_window.is_viewable(self.session, app.window), SETTLE_TIMEOUT,
-                   "velnor's window back on the screen")
-        wait_until(lambda: x_window.active_window(self.session) == app.window, SETTLE_TIMEOUT,
-                   "velnor's window active")
-        wait_until(lambda: x_window.has_focus(self.session, app.window), SETTLE_TIMEOUT,
-                   "the keyboard in velnor's window")
+        self.wait_shown_active_with_keyboard(app)
         self.assertEqual(x_window.frame_rect(self.session, app.window), place)
         self.assert_no_taskbar_button(app)
         # The focus is in the source field: typing adds to it, Enter converts.

@@ -30,6 +30,15 @@ class WindowPresenceTestCase(VelnorTestCase):
             self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", states, f"window {wid:#x}")
             self.assertIn("_NET_WM_STATE_SKIP_PAGER", states, f"window {wid:#x}")
 
+    def wait_shown_active_with_keyboard(self, app):
+        """Waits until velnor's window is on the screen, active, with the keyboard."""
+        wait_until(lambda: x_window.is_viewable(self.session, app.window), SETTLE_TIMEOUT,
+                   "velnor's window on the screen")
+        wait_until(lambda: x_window.active_window(self.session) == app.window, SETTLE_TIMEOUT,
+                   "velnor's window active")
+        wait_until(lambda: x_window.has_focus(self.session, app.window), SETTLE_TIMEOUT,
+                   "the keyboard in velnor's window")
+
     def wait_withdrawn(self, app):
         wait_until(lambda: not x_window.is_viewable(self.session, app.window), SETTLE_TIMEOUT,
                    "velnor's window to leave the screen")
