@@ -57,6 +57,18 @@ xcb_visualid_t TrayArgbVisual(TTrayDisplay& Connection, xcb_window_t Tray) {
     return XCB_NONE;
 }
 
+// Whether the server takes a QImage's pixels as they are: 32 bits a pixel at
+// Depth, least significant byte first.
+bool PixelsFit(const xcb_setup_t* Setup, std::uint8_t Depth) {
+    if (Setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(Setup); formats.rem;
+         xcb_format_next(&formats))
+        if (formats.data->depth == Depth)
+            return formats.data->bits_per_pixel == 32;
+    return false;
+}
+
 void SetProperty(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Property, xcb_atom_t Type,
                  std::uint8_t Format, std::uint32_t Length, const void* Data) {
     xcb_change_property(C, XCB_PROP_MODE_REPLACE, Window, Property, Type, Format, Length, Data);
@@ -105,6 +117,7 @@ void TXEmbedIcon::CreateWindow(xcb_visualid_t ArgbVisual) {
                           values);
     }
     xcb_create_gc(c, FGc, FWindow, 0, nullptr);
+    FPixelsFit = PixelsFit(xcb_get_setup(c), FDepth);
 }
 
 void TXEmbedIcon::DescribeWindow(const QString& Title) {
@@ -269,7 +282,8 @@ QImage TXEmbedIcon::Background() {
 }
 
 void TXEmbedIcon::Draw() {
-    if (FWidth <= 0 || FHeight <= 0)
+    // Other displays show the tray's background alone.
+    if (!FPixelsFit || FWidth <= 0 || FHeight <= 0)
         return;
     QImage fitted = FittedPicture(FPicture, FWidth, FHeight);
     if (FTranslucent) {
@@ -284,15 +298,6 @@ void TXEmbedIcon::Draw() {
 }
 
 void TXEmbedIcon::PutImage(const QImage& Image) {
-    // 32 bits a pixel, in the server's byte order when it is the usual
-    // least-significant-first; other displays get the tray's background alone.
-    const xcb_setup_t* setup = xcb_get_setup(FDisplay.Connection());
-    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-        return;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
-         xcb_format_next(&formats))
-        if (formats.data->depth == FDepth && formats.data->bits_per_pixel != 32)
-            return;
     QImage pixels = Image.convertToFormat(FTranslucent ? QImage::Format_ARGB32_Premultiplied
                                                        : QImage::Format_RGB32);
     xcb_put_image(FDisplay.Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, FWindow, FGc, FWidth, FHeight,

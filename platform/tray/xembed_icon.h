@@ -48,6 +48,8 @@ private:
     xcb_gcontext_t FGc = XCB_NONE;
     std::uint8_t FDepth = 0;
     bool FTranslucent = false;
+    // The server takes our pixels as they are (see PixelsFit); else nothing is drawn.
+    bool FPixelsFit = false;
     std::uint16_t FWidth = 0;
     std::uint16_t FHeight = 0;
     QImage FPicture;

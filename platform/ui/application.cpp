@@ -43,6 +43,9 @@ int QtArgc = 1;
 } // namespace
 
 TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
+    // First of all: it changes the environment, which no thread may read
+    // meanwhile, and the start-failure notice below may already use the bus.
+    PinSessionBusAddress();
     // Stay-on-top, task-bar hiding, activation and placement need X11; under
     // Wayland the program runs through XWayland unless the user chose otherwise.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -57,8 +60,6 @@ TApplication::TApplication(int Argc, char** Argv) : TComponent(nullptr) {
             std::exit(1);
         }
     }
-    // Before any thread runs: it changes the environment.
-    PinSessionBusAddress();
     // The font configuration is read while Qt connects to the display: the
     // first text laid out would otherwise wait for it.
     TWarmUpThread fontConfig([] { FcInit(); });

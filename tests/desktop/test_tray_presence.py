@@ -19,6 +19,12 @@ LEFT, MIDDLE, RIGHT = 1, 2, 3
 
 
 class TrayPresenceTestCase(WindowPresenceTestCase):
+    def start_host(self, **options):
+        """The stand-in StatusNotifierItem host, ended after the test."""
+        host = StatusNotifierHost(self.session, **options)
+        self.addCleanup(host.stop)
+        return host
+
     def minimize_and_type_first(self, app, text="abc"):
         """Types into the source field, converts, moves the focus on, minimizes."""
         self.type(text)
@@ -169,11 +175,6 @@ class XEmbedTrayTest(XEmbedTrayTestCase):
 class HostChangeTest(XEmbedTrayTestCase):
     """tint2's XEmbed tray and the stand-in StatusNotifierItem host on one desktop."""
 
-    def start_host(self, **options):
-        host = StatusNotifierHost(self.session, **options)
-        self.addCleanup(host.stop)
-        return host
-
     def restart_tray_after(self):
         self.addCleanup(lambda: self.session.tint2 or self.session.start_tray())
 
@@ -264,11 +265,6 @@ class LateOrNoTrayTest(XEmbedTrayTestCase):
 
 class StatusNotifierTest(TrayPresenceTestCase):
     with_tray = False
-
-    def start_host(self, **options):
-        host = StatusNotifierHost(self.session, **options)
-        self.addCleanup(host.stop)
-        return host
 
     def test_item_registers_with_its_tip_and_announces_new_pictures(self):
         host = self.start_host()
