@@ -26,6 +26,12 @@ constexpr std::size_t RuleChoice(const MappingRules& rules) {
            static_cast<std::size_t>(rules.letterCase);
 }
 
+// The rules numbered `choice` by RuleChoice.
+constexpr MappingRules RulesOfChoice(std::size_t choice) {
+    return {static_cast<WidthMapping>(choice / 9), static_cast<KanaMapping>(choice / 3 % 3),
+            static_cast<CaseMapping>(choice % 3)};
+}
+
 struct MappingStep {
     std::size_t consumed = 0; // source bytes mapped
     std::size_t written = 0;  // bytes written to the destination

@@ -116,13 +116,11 @@ const std::vector<Character>& TheCharacters() {
     return characters;
 }
 
-class Cp932Sweep : public testing::TestWithParam<int> {};
+class Cp932Sweep : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(Cp932Sweep, EveryCharacterMapsAsTheRulesAndIconvSay) {
-    const int choice = GetParam();
-    const MappingRules rules{static_cast<WidthMapping>(choice / 9),
-                             static_cast<KanaMapping>(choice / 3 % 3),
-                             static_cast<CaseMapping>(choice % 3)};
+    const std::size_t choice = GetParam();
+    const MappingRules rules = RulesOfChoice(choice);
     const std::vector<Character>& characters = TheCharacters();
     ASSERT_GT(characters.size(), 9000u); // the sweep really met the double-byte characters
     std::string text;
@@ -159,6 +157,17 @@ TEST_P(Cp932Sweep, EveryCharacterMapsAsTheRulesAndIconvSay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRules, Cp932Sweep, testing::Range(0, 27));
+// Named by the rules, as velnor-convert's options name them: width_half_kana_keep_case_upper.
+std::string RulesName(const testing::TestParamInfo<std::size_t>& Info) {
+    static const char* const Names[3][3] = {
+        {"keep", "half", "full"}, {"keep", "katakana", "hiragana"}, {"keep", "lower", "upper"}};
+    const MappingRules rules = RulesOfChoice(Info.param);
+    return std::string("width_") + Names[0][static_cast<int>(rules.width)] + "_kana_" +
+           Names[1][static_cast<int>(rules.kana)] + "_case_" +
+           Names[2][static_cast<int>(rules.letterCase)];
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRules, Cp932Sweep, testing::Range<std::size_t>(0, kRuleChoices),
+                         RulesName);
 
 } // namespace

@@ -168,10 +168,8 @@ TEST(TextMapping, EveryPairKeptWholeWhenNoRuleApplies) {
 // A pair without a character stays whole, and the byte after it stays a
 // character of its own, whatever the rules.
 TEST(TextMapping, UnassignedPairsAreCopiedByEveryRule) {
-    for (int choice = 0; choice < 27; ++choice) {
-        MappingRules rules{static_cast<WidthMapping>(choice / 9),
-                           static_cast<KanaMapping>(choice / 3 % 3),
-                           static_cast<CaseMapping>(choice % 3)};
+    for (std::size_t choice = 0; choice < kRuleChoices; ++choice) {
+        const MappingRules rules = RulesOfChoice(choice);
         for (const char* pair : {"\x81\xAD", "\x85\x41", "\xEB\xDE", "\xEF\xFC", "\x82\x40"}) {
             std::string text = std::string(pair) + "\xE0\x40"; // 漾, which no rule changes
             ASSERT_EQ(Whole(MapCp932, rules, text), text) << choice << ' ' << HexOf(pair);
