@@ -2,8 +2,8 @@
 
 #include "base/dispatch.h"
 #include "tray/thread_wake.h"
-#include "ui/icon_image.h"
-#include "ui/qt_text.h"
+#include "ui/qt/icon_image.h"
+#include "ui/qt/qt_text.h"
 #include "ui/window_handle.h"
 
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "tray/xembed_icon.h"
 
 #include "ui/application.h"
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,8 @@
 
 #include "base/dispatch.h"
 #include "ui/controls.h"
-#include "ui/qt_text.h"
+#include "ui/qt/accessible_widgets.h"
+#include "ui/qt/qt_text.h"
 #include "ui/std_ctrls.h"
 
 #include <QAccessible>

@@ -2,8 +2,8 @@
 
 #include "base/exception.h"
 #include "text/code_page.h"
-#include "ui/qt_text.h"
-#include "x11/x11_desktop.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/x11_window.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -32,7 +32,7 @@ bool ToolkitGaveUp(const QElapsedTimer& Read) {
 
 // The program that offered the clipboard's content no longer holds it.
 bool OwnerGone() {
-    return X11Desktop::Available() && X11Desktop::SelectionOwner("CLIPBOARD") == 0;
+    return X11Window::Available() && !X11Window::ClipboardOwned();
 }
 
 // Every text format that QMimeData::text() reads; owners that offer text only

@@ -2,10 +2,10 @@
 
 #include "base/dispatch.h"
 #include "base/exception.h"
-#include "ui/accessibility.h"
 #include "ui/menus.h"
 #include "ui/property_reader.h"
-#include "ui/qt_text.h"
+#include "ui/qt/accessible_widgets.h"
+#include "ui/qt/qt_text.h"
 #include "ui/window_handle.h"
 
 #include <QMouseEvent>

@@ -1,15 +1,15 @@
 #include "ui/forms.h"
 
 #include "base/dispatch.h"
-#include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/layout_loader.h"
-#include "ui/modal_loop.h"
 #include "ui/property_reader.h"
-#include "ui/qt_text.h"
+#include "ui/qt/accessible_widgets.h"
+#include "ui/qt/modal_loop.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/window_drag.h"
+#include "ui/qt/x11_window.h"
 #include "ui/std_ctrls.h"
-#include "ui/window_drag.h"
-#include "x11/x11_desktop.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -92,7 +92,7 @@ private:
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new TFormWidget(this)) {
     StoreVisible(false);
     Widget()->setAttribute(Qt::WA_QuitOnClose, false);
-    X11Desktop::WatchFrameExtents(Widget(), [this] { Dispatch([this] { FrameKnown(); }); });
+    X11Window::WatchFrameExtents(Widget(), [this] { Dispatch([this] { FrameKnown(); }); });
 }
 
 TForm::~TForm() = default;
@@ -160,17 +160,17 @@ void TForm::SetTopMostSuspended(bool Value) {
 }
 
 void TForm::ApplyWindowStates() {
-    X11Desktop::SetWindowStates(Widget(), X11Desktop::wsAbove,
-                                FFormStyle == TFormStyle::fsStayOnTop && !FTopMostSuspended);
+    X11Window::SetWindowStates(Widget(), X11Window::wsAbove,
+                               FFormStyle == TFormStyle::fsStayOnTop && !FTopMostSuspended);
 }
 
 namespace {
 
 // None while the window manager has not told the frame of a framed window.
 std::optional<QMargins> KnownFrame(QWidget* Window) {
-    if (Window->windowFlags() & Qt::FramelessWindowHint || !X11Desktop::Available())
+    if (Window->windowFlags() & Qt::FramelessWindowHint || !X11Window::Available())
         return QMargins();
-    return X11Desktop::FrameExtents(Window);
+    return X11Window::FrameExtents(Window);
 }
 
 QMargins Frame(QWidget* Window) {
@@ -233,13 +233,13 @@ void TForm::Mapped() {
     if (!FPlace || !frame)
         return;
     const QPoint wanted = *FPlace + QPoint(frame->left(), frame->top());
-    if (!X11Desktop::Available()) {
+    if (!X11Window::Available()) {
         Widget()->setGeometry(QRect(wanted, Widget()->size()));
         return;
     }
     // Asked of the server: Qt may not have heard yet where the manager put it.
-    if (std::optional<QPoint> now = X11Desktop::WindowPosition(Widget()); now && *now != wanted)
-        X11Desktop::MoveWindow(Widget(), wanted);
+    if (std::optional<QPoint> now = X11Window::WindowPosition(Widget()); now && *now != wanted)
+        X11Window::MoveWindow(Widget(), wanted);
 }
 
 // Placed before the window manager told its frame, the window was placed as
@@ -422,8 +422,8 @@ void TForm::ReadProperty(TPropertyReader& Reader) {
 bool TForm::InsertLayoutChild(TComponent* Child) {
     if (!FFrameRequested) {
         FFrameRequested = true;
-        if (!(Widget()->windowFlags() & Qt::FramelessWindowHint) && X11Desktop::Available())
-            X11Desktop::RequestFrameExtents(Widget());
+        if (!(Widget()->windowFlags() & Qt::FramelessWindowHint) && X11Window::Available())
+            X11Window::RequestFrameExtents(Widget());
     }
     return TWinControl::InsertLayoutChild(Child);
 }

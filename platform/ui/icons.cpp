@@ -1,7 +1,7 @@
 #include "ui/icons.h"
 
-#include "ui/icon_image.h"
-#include "ui/pictures.h"
+#include "ui/qt/icon_image.h"
+#include "ui/qt/pictures.h"
 
 void TIcon::SetHandle(std::shared_ptr<TIconHandle> Value) {
     FImage = std::move(Value);

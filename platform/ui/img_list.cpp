@@ -1,9 +1,9 @@
 #include "ui/img_list.h"
 
-#include "ui/icon_image.h"
 #include "ui/icons.h"
-#include "ui/pictures.h"
 #include "ui/property_reader.h"
+#include "ui/qt/icon_image.h"
+#include "ui/qt/pictures.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "base/dispatch.h"
 #include "ui/property_reader.h"
-#include "ui/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "ui/messages.h"
 
 #include "base/dispatch.h"
+#include "ui/qt/x11_window.h"
 #include "ui/window_handle.h"
-#include "x11/x11_desktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,7 +24,7 @@ public:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Event->type() == QEvent::Expose && FWindow && FWindow->windowHandle()->isExposed()) {
             Watched->removeEventFilter(this);
-            Dispatch([this] { X11Desktop::Activate(FWindow); });
+            Dispatch([this] { X11Window::Activate(FWindow); });
             deleteLater();
         }
         return false;
@@ -58,7 +58,7 @@ bool SetForegroundWindow(HWND Handle) {
     if (window->windowHandle() && !window->windowHandle()->isExposed() && window->isVisible())
         new TActivateWhenExposed(window);
     else
-        X11Desktop::Activate(window);
+        X11Window::Activate(window);
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/dispatch.h"
 #include "text/code_page.h"
-#include "x11/startup_feedback.h"
+#include "ui/qt/x11_window.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -147,7 +147,7 @@ private:
                                               .toString()
                                               .toStdString();
             Post([owner = FOwner, startupId] {
-                X11Desktop::EndStartupFeedback(startupId);
+                X11Window::EndStartupFeedback(startupId);
                 if (owner->OnActivate)
                     owner->OnActivate();
             });

@@ -1,11 +1,11 @@
 #include "ui/std_ctrls.h"
 
 #include "base/dispatch.h"
-#include "ui/accessibility.h"
-#include "ui/input_method.h"
-#include "ui/label_text.h"
 #include "ui/property_reader.h"
-#include "ui/qt_text.h"
+#include "ui/qt/accessible_widgets.h"
+#include "ui/qt/input_method.h"
+#include "ui/qt/label_text.h"
+#include "ui/qt/qt_text.h"
 
 #include <QAccessible>
 #include <QButtonGroup>

@@ -26,9 +26,8 @@ std::string Quoted(const std::string& Value) {
 
 namespace X11Desktop {
 
-void EndStartupFeedback(const std::string& StartupId) {
-    xcb_connection_t* c = Connection();
-    if (!c || StartupId.empty())
+void EndStartupFeedback(xcb_connection_t* c, const std::string& StartupId) {
+    if (StartupId.empty())
         return;
     // The message goes out 20 bytes at a time, its terminating zero included,
     // each piece naming a window of ours so that listeners can put it together.

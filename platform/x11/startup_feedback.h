@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <string>
 
 namespace X11Desktop {
@@ -8,7 +10,7 @@ namespace X11Desktop {
 // cursor, a "starting" task entry) for the startup id that launch was given:
 // the startup-notification "remove" message. Another process may end it, as
 // the running instance does for a second launch it took over. Does nothing
-// off X11 or for an empty id.
-void EndStartupFeedback(const std::string& StartupId);
+// for an empty id.
+void EndStartupFeedback(xcb_connection_t* c, const std::string& StartupId);
 
 } // namespace X11Desktop

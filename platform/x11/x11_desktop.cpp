@@ -2,8 +2,6 @@
 
 #include "x11/xcb_calls.h"
 
-#include <QWidget>
-
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -31,10 +29,6 @@ std::vector<xcb_atom_t> StateAtoms(xcb_connection_t* c, unsigned States) {
 
 namespace X11Desktop {
 
-bool Available() {
-    return Connection() != nullptr;
-}
-
 std::string DisplayProblem() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
@@ -45,11 +39,7 @@ std::string DisplayProblem() {
     return failed ? "cannot open the X display \"" + std::string(name) + "\"" : std::string();
 }
 
-void SetWindowStates(QWidget* Window, unsigned States, bool On) {
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return;
-    auto window = static_cast<xcb_window_t>(Window->winId());
+void SetWindowStates(xcb_connection_t* c, xcb_window_t window, unsigned States, bool On) {
     xcb_atom_t netWmState = Atom(c, "_NET_WM_STATE");
     std::vector<xcb_atom_t> atoms = StateAtoms(c, States);
     if (IsMapped(c, window)) {
@@ -72,21 +62,12 @@ void SetWindowStates(QWidget* Window, unsigned States, bool On) {
     xcb_flush(c);
 }
 
-void Activate(QWidget* Window) {
-    Window->raise();
-    Window->activateWindow();
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return;
+void Activate(xcb_connection_t* c, xcb_window_t Window) {
     // Source 2 (a pager) makes the manager honour the request at once.
-    SendToRoot(c, static_cast<xcb_window_t>(Window->winId()), Atom(c, "_NET_ACTIVE_WINDOW"),
-               {2u, XCB_CURRENT_TIME, 0u});
+    SendToRoot(c, Window, Atom(c, "_NET_ACTIVE_WINDOW"), {2u, XCB_CURRENT_TIME, 0u});
 }
 
-bool StartMove(QWidget* Window) {
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return false;
+bool StartMove(xcb_connection_t* c, xcb_window_t Window) {
     xcb_atom_t moveResize = Atom(c, "_NET_WM_MOVERESIZE");
     std::vector<std::uint32_t> supported =
         ReadCardinals(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
@@ -99,50 +80,36 @@ bool StartMove(QWidget* Window) {
     // The manager takes the pointer over; the program's own grab of the press
     // must go first. Direction 8 is a move, by button 1, asked by a normal application.
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    SendToRoot(c, static_cast<xcb_window_t>(Window->winId()), moveResize,
+    SendToRoot(c, Window, moveResize,
                {static_cast<std::uint32_t>(pointer->root_x),
                 static_cast<std::uint32_t>(pointer->root_y), 8u, 1u, 1u});
     return true;
 }
 
-std::optional<QPoint> WindowPosition(QWidget* Window) {
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return std::nullopt;
+std::optional<TScreenPoint> WindowPosition(xcb_connection_t* c, xcb_window_t Window) {
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
-        xcb_translate_coordinates_reply(
-            c,
-            xcb_translate_coordinates(c, static_cast<xcb_window_t>(Window->winId()), Root(c), 0, 0),
-            nullptr),
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, Window, Root(c), 0, 0),
+                                        nullptr),
         &std::free);
     if (!reply)
         return std::nullopt;
-    const qreal ratio = Window->devicePixelRatioF();
-    return QPoint(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+    return TScreenPoint{reply->dst_x, reply->dst_y};
 }
 
-void MoveWindow(QWidget* Window, QPoint Position) {
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return;
-    const qreal ratio = Window->devicePixelRatioF();
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(qRound(Position.x() * ratio)),
-                                    static_cast<std::uint32_t>(qRound(Position.y() * ratio))};
-    xcb_configure_window(c, static_cast<xcb_window_t>(Window->winId()),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+void MoveWindow(xcb_connection_t* c, xcb_window_t Window, TScreenPoint Position) {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(Position.X),
+                                    static_cast<std::uint32_t>(Position.Y)};
+    xcb_configure_window(c, Window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(c);
 }
 
-std::uint32_t SelectionOwner(const char* Selection) {
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return 0;
+xcb_window_t SelectionOwner(xcb_connection_t* c, const char* Selection) {
     xcb_atom_t atom = Atom(c, Selection);
     if (atom == XCB_ATOM_NONE)
-        return 0;
+        return XCB_NONE;
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr), &std::free);
-    return reply ? reply->owner : 0;
+    return reply ? reply->owner : xcb_window_t(XCB_NONE);
 }
 
 } // namespace X11Desktop

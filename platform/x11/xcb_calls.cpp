@@ -1,7 +1,5 @@
 #include "x11/xcb_calls.h"
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -9,11 +7,6 @@
 #include <string>
 
 namespace XcbCalls {
-
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     static std::map<std::string, xcb_atom_t> known;

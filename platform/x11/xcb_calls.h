@@ -6,13 +6,11 @@
 #include <initializer_list>
 #include <vector>
 
-// The xcb requests the desktop services share, on Qt's own X connection.
+// The xcb requests the desktop services share.
 namespace XcbCalls {
 
-// Qt's connection; null when the program does not run on X11.
-xcb_connection_t* Connection();
-
-// The atom of a name, asked of the server once for the life of the connection.
+// The atom of a name, asked of the server once: the program speaks to one
+// X server, and an atom lives as long as the server.
 xcb_atom_t Atom(xcb_connection_t* c, const char* name);
 
 xcb_window_t Root(xcb_connection_t* c);

@@ -16,7 +16,7 @@
 
 #include "text/code_page.h"
 #include "tray/shell_api.h"
-#include "ui/icon_image.h"
+#include "ui/qt/icon_image.h"
 #include "ui/window_handle.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tray/desktop_tray.h"
-#include "ui/icon_image.h"
+#include "ui/qt/icon_image.h"
 #include "ui/window_handle.h"
 
 #include <QColor>

@@ -5,9 +5,9 @@
 #include "tray_icon/tray_icon.h"
 #include "ui/application.h"
 #include "ui/forms.h"
-#include "ui/icon_image.h"
 #include "ui/icons.h"
 #include "ui/img_list.h"
+#include "ui/qt/icon_image.h"
 
 #include <QColor>
 #include <QCoreApplication>

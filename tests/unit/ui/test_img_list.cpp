@@ -2,10 +2,10 @@
 #include "layout/layout_reader.h"
 #include "ui/application.h"
 #include "ui/forms.h"
-#include "ui/icon_image.h"
 #include "ui/icons.h"
 #include "ui/img_list.h"
 #include "ui/layout_loader.h"
+#include "ui/qt/icon_image.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "ui/input_router.h"
 #include "ui/menus.h"
+#include "ui/qt/input_router.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

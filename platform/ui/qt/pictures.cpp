@@ -1,6 +1,6 @@
-#include "ui/pictures.h"
+#include "ui/qt/pictures.h"
 
-#include "ui/icon_image.h"
+#include "ui/qt/icon_image.h"
 
 #include <QApplication>
 #include <QFileInfo>

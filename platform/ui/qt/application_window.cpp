@@ -1,8 +1,8 @@
-#include "ui/application_window.h"
+#include "ui/qt/application_window.h"
 
 #include "base/dispatch.h"
 #include "ui/controls.h"
-#include "x11/x11_desktop.h"
+#include "ui/qt/x11_window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -78,8 +78,7 @@ bool TApplicationWindow::eventFilter(QObject* Watched, QEvent* Event) {
     auto* widget = static_cast<QWidget*>(Watched);
     if (Event->type() == QEvent::Show && IsProgramWindow(widget)) {
         // The window manager forgets these whenever a window is withdrawn.
-        X11Desktop::SetWindowStates(widget, X11Desktop::wsSkipTaskbar | X11Desktop::wsSkipPager,
-                                    true);
+        X11Window::SetWindowStates(widget, X11Window::wsSkipTaskbar | X11Window::wsSkipPager, true);
     } else if (Event->type() == QEvent::WindowStateChange && IsProgramWindow(widget) &&
                widget->isMinimized()) {
         // The window manager iconified a window (title-bar button, window

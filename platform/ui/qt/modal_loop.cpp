@@ -1,7 +1,7 @@
-#include "ui/modal_loop.h"
+#include "ui/qt/modal_loop.h"
 
-#include "ui/application_window.h"
-#include "x11/x11_desktop.h"
+#include "ui/qt/application_window.h"
+#include "ui/qt/x11_window.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -78,7 +78,7 @@ void TModalLoop::End(bool ActivatePrevious) {
     }
     if (ActivatePrevious && FActiveBefore && FActiveBefore->isVisible() &&
         FActiveBefore->isEnabled())
-        X11Desktop::Activate(FActiveBefore);
+        X11Window::Activate(FActiveBefore);
 }
 
 bool TModalLoop::IsDisabledHere(QWidget* Window) const {
@@ -101,7 +101,7 @@ bool TModalLoop::eventFilter(QObject* Watched, QEvent* Event) {
             this,
             [this] {
                 if (FForm && FForm->isVisible() && !FEnded)
-                    X11Desktop::Activate(FForm);
+                    X11Window::Activate(FForm);
             },
             Qt::QueuedConnection);
     }

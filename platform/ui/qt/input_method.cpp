@@ -1,4 +1,4 @@
-#include "ui/input_method.h"
+#include "ui/qt/input_method.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
-#include "ui/window_drag.h"
+#include "ui/qt/window_drag.h"
 
-#include "x11/x11_desktop.h"
+#include "ui/qt/x11_window.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -78,7 +78,7 @@ void BeginWindowDrag(QWidget* Window) {
         return;
     // Not QWindow::startSystemMove: it starts from the last pointer position Qt
     // noted for the window, which a press on a disabled window can leave stale.
-    if (X11Desktop::StartMove(Window))
+    if (X11Window::StartMove(Window))
         return;
     new TFollowMouse(Window);
 }

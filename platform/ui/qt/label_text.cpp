@@ -1,4 +1,4 @@
-#include "ui/label_text.h"
+#include "ui/qt/label_text.h"
 
 #include <QFontMetrics>
 #include <QPainter>

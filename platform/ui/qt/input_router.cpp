@@ -1,4 +1,4 @@
-#include "ui/input_router.h"
+#include "ui/qt/input_router.h"
 
 #include "base/dispatch.h"
 #include "ui/forms.h"
