@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails, naming each file and line, where code reaches past its layer:
 # Qt below ui/ (text, base, locale, layout, x11), Qt headers in the
-# program-facing ui/*.h, or program code including ui/qt/ internals.
+# program-facing ui/*.h, and Qt or the ui/qt/ internals in the program's code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -16,6 +16,6 @@ report() {
 report "Qt below ui/" -r '#include <Q' platform/text platform/base platform/locale \
     platform/layout platform/x11
 report "Qt headers in a program-facing ui/ header" '#include <Q' platform/ui/*.h
-report "program code including the platform's Qt internals" -r '#include "ui/qt/' \
-    app conversion enlarged main_window tray_icon
+report "program code including Qt or the platform's Qt internals" -r \
+    -e '#include <Q' -e '#include "ui/qt/' app conversion enlarged main_window tray_icon
 exit $status
