@@ -8,7 +8,6 @@ import unittest
 import clipboard
 import x_window
 from app_under_test import AppUnderTest
-from x_selection import selection_owner
 from x_session import XSession
 
 
@@ -36,11 +35,13 @@ class SessionTest(unittest.TestCase):
         session = XSession()
         session.start()
         try:
-            self.assertIn("window id #", session.root_property("_NET_SUPPORTING_WM_CHECK"))
-            self.assertNotEqual(selection_owner(session.display, "_NET_SYSTEM_TRAY_S0"), 0)
+            self.assertTrue(session.xserver.first_window(None, "_NET_SUPPORTING_WM_CHECK"))
+            self.assertNotEqual(session.xserver.selection_owner("_NET_SYSTEM_TRAY_S0"), 0)
             app = AppUnderTest(session, bare_window_binary())
             app.wait_window(name="^Bare window$")
-            started = [process.pid for process in session.keeper.started]
+            started = [process.pid for process in session.keeper.started +
+                       session.programs.started]
+            self.assertIn(app.pid, started)
             display = session.display
         finally:
             session.stop()

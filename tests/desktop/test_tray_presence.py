@@ -55,9 +55,8 @@ class XEmbedTrayTestCase(TrayPresenceTestCase):
         panel = self.panel()
         if not panel:
             return None
-        inside = x_window.descendants(self.session, panel)
         icons = [wid for wid in x_window.search_windows(self.session, pid=app.pid)
-                 if wid in inside]
+                 if x_window.is_inside(self.session, wid, panel)]
         return icons[0] if len(icons) == 1 else None
 
     def wait_tray_icon(self, app):
