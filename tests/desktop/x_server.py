@@ -5,7 +5,7 @@ is kept here, so a poll sees each change. Only atoms, which never change on
 a running server, are remembered. A window that is gone (or not there yet)
 reads as unset, never as an error: polls ask about windows that come and go."""
 
-from Xlib import X, display, error
+from Xlib import X, Xatom, display, error
 from Xlib.ext import res, xfixes
 
 # What the server answers about a window destroyed meanwhile; BadMatch is
@@ -76,6 +76,10 @@ class XServer:
         id; None when unset."""
         values = self.numbers(wid, name)
         return values[0] if values else None
+
+    def set_cardinal(self, wid, name, value):
+        self.window(wid).change_property(self.atom(name), Xatom.CARDINAL, 32, [value])
+        self.connection.sync()
 
     # Windows
 

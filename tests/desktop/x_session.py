@@ -232,6 +232,10 @@ class XSession:
                    READY_TIMEOUT, "the tray selection to be let go")
 
     def _start_tint2(self):
+        if self.window_manager is None:
+            # tint2 waits 15 s for a window manager to say how many desktops
+            # there are before it shows its panel; with none, the session says it.
+            self.xserver.set_cardinal(None, "_NET_NUMBER_OF_DESKTOPS", 1)
         self.tint2 = self.keeper.start(
             "tint2", ["tint2", "-c", os.path.join(HERE, "tint2rc")], self.env())
         wait_until(self._tray_ready, READY_TIMEOUT, "tint2 to own the tray and show its panel")
