@@ -22,7 +22,10 @@ class XServer:
         self._names = {}
 
     def close(self):
-        self.connection.close()
+        try:
+            self.connection.close()
+        except error.ConnectionClosedError:  # the server ended first
+            pass
 
     def atom(self, name):
         if name not in self._atoms:
