@@ -1,11 +1,11 @@
-"""The X11 CLIPBOARD selection of an XSession, read and written through xclip,
-the way another program on the desktop would use it."""
+"""The X11 CLIPBOARD selection of an XSession, used the way another program on
+the desktop would: written by xclip, read by asking its owner for it."""
 
 import contextlib
 import subprocess
 
 from polling import wait_until
-from x_server import SelectionChanges
+from x_server import SelectionChanges, read_selection
 
 CLIPBOARD_TIMEOUT = 10.0
 
@@ -17,15 +17,7 @@ def read_clipboard(session, target="UTF8_STRING"):
 
 
 def read_clipboard_bytes(session, target):
-    try:
-        done = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-target", target],
-                              env=session.env(), stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=CLIPBOARD_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        return None
-    if done.returncode != 0:
-        return None
-    return done.stdout
+    return read_selection(session.display, "CLIPBOARD", target, CLIPBOARD_TIMEOUT)
 
 
 @contextlib.contextmanager

@@ -5,6 +5,9 @@ is kept here, so a poll sees each change. Only atoms, which never change on
 a running server, are remembered. A window that is gone (or not there yet)
 reads as unset, never as an error: polls ask about windows that come and go."""
 
+import select
+import time
+
 from Xlib import X, Xatom, display, error
 from Xlib.ext import res, xfixes
 
@@ -214,3 +217,34 @@ class SelectionChanges:
     def close(self):
         self.connection.close()
 
+
+
+def read_selection(display_name, selection, target, timeout):
+    """What the owner of `selection` gives when asked for `target` (bytes),
+    as any program asks: ConvertSelection to a window of its own. None when
+    no program owns it, the owner refuses, or it does not answer in time."""
+    connection = display.Display(display_name)
+    try:
+        requestor = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        into = connection.intern_atom("VELNOR_TEST_SELECTION")
+        requestor.convert_selection(connection.intern_atom(selection),
+                                    connection.intern_atom(target), into, X.CurrentTime)
+        connection.flush()
+        deadline = time.monotonic() + timeout
+        while True:
+            while connection.pending_events():
+                notice = connection.next_event()
+                if notice.type == X.SelectionNotify:
+                    if notice.property == X.NONE:
+                        return None
+                    reply = requestor.get_full_property(into, X.AnyPropertyType, _LONG_LENGTH)
+                    if reply is None or reply.property_type == connection.intern_atom("INCR"):
+                        raise AssertionError(f"{target} of {selection} came in parts (INCR), "
+                                             "which this reader does not take")
+                    return bytes(reply.value) if reply.format == 8 else None
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return None
+            select.select([connection.fileno()], [], [], remaining)
+    finally:
+        connection.close()
