@@ -133,11 +133,11 @@ class XSession:
             self.dir = None
 
     def copy_logs(self, target_dir):
-        """Copies the output of every process started so far into target_dir."""
+        """Copies the output of the desktop's processes and of the programs
+        not yet ended (those of the current test) into target_dir."""
         os.makedirs(target_dir, exist_ok=True)
-        for name in os.listdir(self.dir):
-            if name.endswith(".log"):
-                shutil.copy(os.path.join(self.dir, name), target_dir)
+        for process in self.keeper.started + self.programs.started:
+            shutil.copy(process.log_path, target_dir)
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
