@@ -1,10 +1,11 @@
-"""The X11 CLIPBOARD selection of an XSession, read and written through xclip,
-the way another program on the desktop would use it."""
+"""The X11 CLIPBOARD selection of an XSession, used the way another program on
+the desktop would: written by xclip, read by asking its owner for it."""
 
+import contextlib
 import subprocess
 
 from polling import wait_until
-from x_selection import selection_owner
+from x_server import SelectionChanges, read_selection
 
 CLIPBOARD_TIMEOUT = 10.0
 
@@ -16,48 +17,47 @@ def read_clipboard(session, target="UTF8_STRING"):
 
 
 def read_clipboard_bytes(session, target):
+    return read_selection(session.display, "CLIPBOARD", target, CLIPBOARD_TIMEOUT)
+
+
+@contextlib.contextmanager
+def clipboard_taken(session, what):
+    """Waits, on leaving the block, until some program has taken the
+    clipboard since the block began (even the owner taking it again)."""
+    changes = SelectionChanges(session.display, "CLIPBOARD")
     try:
-        done = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-target", target],
-                              env=session.env(), stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=CLIPBOARD_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        return None
-    if done.returncode != 0:
-        return None
-    return done.stdout
+        yield changes
+        wait_until(lambda: changes.changes() > 0, CLIPBOARD_TIMEOUT, what)
+    finally:
+        changes.close()
 
 
-def clipboard_stamp(session):
-    """Changes whenever any program takes the clipboard: its owner window and
-    the time of taking it (TIMESTAMP, which tells apart two copies by the same
-    owner)."""
-    return (selection_owner(session.display, "CLIPBOARD"),
-            read_clipboard_bytes(session, "TIMESTAMP"))
+def _start_owner(session, data, *xclip_args):
+    """xclip owning the clipboard with `data`, once it does. It stays in the
+    foreground (-quiet) as one of the session's programs, so it is ended with
+    them; it also ends by itself once another program takes the clipboard."""
+    with clipboard_taken(session, "xclip to take the clipboard"):
+        owner = session.start_process("xclip", ["xclip", "-quiet", "-selection", "clipboard",
+                                                *xclip_args, "-i"], stdin=subprocess.PIPE)
+        owner.popen.stdin.write(data)
+        owner.popen.stdin.close()
+    return owner
 
 
 def write_clipboard(session, text):
-    """Makes xclip own the clipboard with `text` and waits until it answers.
-
-    xclip stays in the foreground (-quiet) as one of the session's processes,
-    so the session ends it with the others; it also ends by itself once another
-    program takes the clipboard."""
-    owner = session.start_process("xclip", ["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                                  stdin=subprocess.PIPE)
-    owner.popen.stdin.write(text.encode("utf-8"))
-    owner.popen.stdin.close()
-    wait_until(lambda: read_clipboard(session) == text, CLIPBOARD_TIMEOUT,
-               f"xclip to offer {text!r} on the clipboard")
+    """Makes xclip own the clipboard with `text`, checked by reading it back."""
+    owner = _start_owner(session, text.encode("utf-8"))
+    offered = read_clipboard(session)
+    if offered != text:
+        raise AssertionError(f"xclip offers {offered!r} on the clipboard, not {text!r}")
     return owner
 
 
 def offer_clipboard(session, data, target):
     """Makes xclip own the clipboard offering the bytes `data` in `target`
-    alone, and waits until it answers; ended as write_clipboard's is."""
-    owner = session.start_process(
-        "xclip", ["xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"],
-        stdin=subprocess.PIPE)
-    owner.popen.stdin.write(data)
-    owner.popen.stdin.close()
-    wait_until(lambda: read_clipboard_bytes(session, target) == data, CLIPBOARD_TIMEOUT,
-               f"xclip to offer {target} on the clipboard")
+    alone, checked by reading it back."""
+    owner = _start_owner(session, data, "-t", target)
+    offered = read_clipboard_bytes(session, target)
+    if offered != data:
+        raise AssertionError(f"xclip offers {offered!r} as {target}, not {data!r}")
     return owner

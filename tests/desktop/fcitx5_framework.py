@@ -4,6 +4,8 @@ session bus, configured only by the files written here."""
 
 import os
 
+import dbus
+
 from polling import wait_until
 
 READY_TIMEOUT = 20.0
@@ -41,34 +43,31 @@ def start_fcitx5(session):
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "profile"), "w") as profile:
         profile.write(PROFILE)
-    process = session.start_process("fcitx5", ["fcitx5", "--enable", ADDONS, "--disable", "all"])
+    process = session.start_piece("fcitx5", ["fcitx5", "--enable", ADDONS, "--disable", "all"])
     wait_until(lambda: _answers(session, process), READY_TIMEOUT, "fcitx5 on the session bus",
                interval=0.1)
     return process
 
 
 def controller(session, method):
-    """Calls a method of fcitx5's controller; returns dbus-send's CompletedProcess."""
-    return session.run(["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5",
-                        "/controller", f"org.fcitx.Fcitx.Controller1.{method}"])
+    """Calls a method of fcitx5's controller and returns its answer."""
+    return session.session_bus().call_blocking("org.fcitx.Fcitx5", "/controller",
+                                               "org.fcitx.Fcitx.Controller1", method, "", ())
 
 
 def running(session):
     """Whether fcitx5 runs on the session bus (asking does not start it)."""
-    reply = session.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                         "string:org.fcitx.Fcitx5"])
-    return "boolean true" in reply.stdout
+    return session.name_owned("org.fcitx.Fcitx5")
 
 
 def current_input_method(session):
     """The input method of the input context that had the focus last:
     "keyboard-us" while it is off, "anthy" while it is on; None when fcitx5
     does not answer."""
-    reply = controller(session, "CurrentInputMethod")
-    if reply.returncode != 0:
+    try:
+        return str(controller(session, "CurrentInputMethod"))
+    except dbus.DBusException:
         return None
-    return reply.stdout.strip().splitlines()[-1].split('"')[1]
 
 
 def _answers(session, process):

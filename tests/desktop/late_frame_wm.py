@@ -47,6 +47,9 @@ class LateFrameManager:
         self.root.change_property(self.atom("_NET_SUPPORTED"), Xatom.ATOM, 32,
                                   [self.atom("_NET_FRAME_EXTENTS"),
                                    self.atom("_NET_SUPPORTING_WM_CHECK")])
+        # One desktop, as a window manager says: a panel waits for it.
+        self.root.change_property(self.atom("_NET_NUMBER_OF_DESKTOPS"), Xatom.CARDINAL, 32, [1])
+        self.root.change_property(self.atom("_NET_CURRENT_DESKTOP"), Xatom.CARDINAL, 32, [0])
         self.d.flush()
 
     def _is_normal(self, window):

@@ -3,7 +3,7 @@
 import time
 
 # Short enough to notice a change within a frame or two, long enough not to
-# keep a two-core machine busy with xprop processes.
+# keep a two-core machine busy with requests to the X server.
 DEFAULT_INTERVAL = 0.02
 
 

@@ -6,6 +6,7 @@ session (helpers that the D-Bus daemon activates, for instance), and only then
 reaps the leader: an unreaped leader keeps its pid, so no unrelated process can
 be mistaken for one of ours."""
 
+import itertools
 import os
 import signal
 import subprocess
@@ -14,23 +15,22 @@ import time
 from polling import wait_until
 
 
+def session_of(pid):
+    """The session id of process `pid`, None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as stat:
+            text = stat.read()
+    except OSError:
+        return None
+    # The command name in parentheses may hold blanks; the fields after it
+    # are: state ppid pgrp session.
+    return int(text[text.rindex(b")") + 2:].split()[3])
+
+
 def _session_members(sid):
     """Pids of the processes whose session id is `sid`."""
-    members = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", "rb") as stat:
-                text = stat.read()
-        except OSError:
-            continue
-        # The command name in parentheses may hold blanks; the fields after it
-        # are: state ppid pgrp session.
-        fields = text[text.rindex(b")") + 2:].split()
-        if int(fields[3]) == sid:
-            members.append(int(entry))
-    return members
+    return [int(entry) for entry in os.listdir("/proc")
+            if entry.isdigit() and session_of(int(entry)) == sid]
 
 
 def _signal_pids(pids, signum):
@@ -120,12 +120,15 @@ class StartedProcess:
 class ProcessKeeper:
     """The processes one owner started, ended in the reverse order of starting."""
 
-    def __init__(self, log_dir):
+    def __init__(self, log_dir, numbers=None):
+        """numbers: the counter that numbers the log files, shared by the
+        keepers that write into one directory."""
         self.log_dir = log_dir
+        self.numbers = numbers or itertools.count()
         self.started = []
 
     def start(self, name, argv, env, **popen_args):
-        log_path = os.path.join(self.log_dir, f"{len(self.started):02d}-{name}.log")
+        log_path = os.path.join(self.log_dir, f"{next(self.numbers):02d}-{name}.log")
         process = StartedProcess(name, argv, env, log_path, **popen_args)
         self.started.append(process)
         return process

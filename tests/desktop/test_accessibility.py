@@ -36,14 +36,25 @@ def find(node, role, name):
 
 
 class AccessibilityTest(VelnorTestCase):
-    def probe(self, *args):
-        return self.session.run([PYTHON, PROBE, *args], timeout=60)
+    def setUp(self):
+        super().setUp()
+        reader = self.session.start_process("atspi_probe", [PYTHON, PROBE, "serve"],
+                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.reader = LinePipe(reader, "atspi_probe serve")
+        self.reader.wait_line(lambda line: line == "ready", SETTLE_TIMEOUT, "the reader ready")
+
+    def ask(self, *request):
+        """The screen reader's answer to a request (atspi_probe.py serve)."""
+        start = len(self.reader.lines)
+        self.reader.write_line(json.dumps(request))
+        _, line = self.reader.wait_line(lambda text: text.startswith("{"), SETTLE_TIMEOUT,
+                                        f"the answer to {request!r}", start)
+        return json.loads(line)
 
     def tree(self, window_count=1):
         """velnor's accessible tree, once it shows `window_count` windows."""
         def windows():
-            result = self.probe("tree", "velnor")
-            tree = json.loads(result.stdout) if result.returncode == 0 else None
+            tree = self.ask("tree", "velnor").get("tree")
             return tree if tree and len(tree["children"]) == window_count else None
 
         return wait_until(windows, SETTLE_TIMEOUT, f"velnor's {window_count} accessible window(s)",
@@ -75,8 +86,7 @@ class AccessibilityTest(VelnorTestCase):
         self.start_velnor("/3", "/m", **ACCESSIBLE)
         self.type("abc")
         self.tree()
-        result = self.probe("press", "velnor", "↓ 変換")
-        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.ask("press", "velnor", "↓ 変換"), {"pressed": True, "error": None})
         self.assertEqual(self.copy_result_line(), "abc")
 
     def test_enlarged_display_is_a_window_with_its_line_and_a_described_close_button(self):

@@ -3,7 +3,6 @@ the whole screen width at the main window's top, above everything and off the
 task bar, dragged by the mouse, closed by its "×" button or the keyboard."""
 
 import os
-import re
 import unittest
 
 import clipboard
@@ -23,12 +22,6 @@ BACKGROUND = (12, 60)
 # after the press has reached velnor, so a drag moves in steps.
 DRAG_STEPS = 8
 DRAG_STEP_DELAY_S = "0.03"
-
-
-def stacking(session):
-    """The managed windows from bottom to top (_NET_CLIENT_LIST_STACKING)."""
-    out = session.root_property("_NET_CLIENT_LIST_STACKING")
-    return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", out)]
 
 
 class EnlargedDisplayTest(XEmbedTrayTestCase):
@@ -107,7 +100,7 @@ class EnlargedDisplayTest(XEmbedTrayTestCase):
         for state in ("_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
                       "_NET_WM_STATE_SKIP_PAGER"):
             self.assertIn(state, states)
-        order = stacking(self.session)
+        order = x_window.stacking_order(self.session)
         self.assertGreater(order.index(band), order.index(app.window), "band above main window")
         self.assert_no_taskbar_button(app, expected_windows=2)
         self.look_at_band(band)
@@ -180,7 +173,7 @@ class EnlargedDisplayTest(XEmbedTrayTestCase):
                 self.keys("shift+F2")
                 band = self.wait_band(app)
                 self.assertTrue(self.above(band))
-                order = stacking(self.session)
+                order = x_window.stacking_order(self.session)
                 self.assertEqual(order[-1], band, "the band is the topmost window")
                 wait_until(lambda: x_window.has_focus(self.session, band), SETTLE_TIMEOUT,
                            "the band to take the keyboard")

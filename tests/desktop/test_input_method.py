@@ -15,9 +15,12 @@ from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
 
 class InputMethodTest(VelnorTestCase):
     @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        fcitx5_framework.start_fcitx5(cls.session)
+    def configuration(cls):
+        return super().configuration() + ("fcitx5",)
+
+    @classmethod
+    def add_to_desktop(cls, session):
+        fcitx5_framework.start_fcitx5(session)
 
     def start_velnor(self, *args):
         # No conversion: the result line shows the source line as typed.

@@ -38,20 +38,31 @@ def settled_place(session, app):
     return x_window.frame_rect(session, app.window)
 
 
+def icon_sizes(values):
+    """The (width, height) of each picture in a _NET_WM_ICON: width, height
+    and the pixels, picture after picture."""
+    sizes = []
+    while len(values) >= 2:
+        width, height = values[:2]
+        sizes.append((width, height))
+        values = values[2 + width * height:]
+    return sizes
+
+
 class StartUpTest(VelnorTestCase):
     def test_window_is_titled_and_placed_at_the_bottom_right_frame_included(self):
         app = self.start_velnor()
         self.assertEqual(x_window.text_property(self.session, app.window, "_NET_WM_NAME"),
-                         '"Velnor"')
+                         ["Velnor"])
         settled_place(self.session, app)
 
     def test_window_shows_the_program_icon_and_the_class_its_desktop_entry_names(self):
         app = self.start_velnor()
-        icon = self.session.run(["xprop", "-id", str(app.window), "_NET_WM_ICON"]).stdout
-        self.assertIn("Icon (64 x 64)", icon)
+        icons = x_window.cardinals(self.session, app.window, "_NET_WM_ICON")
+        self.assertIn((64, 64), icon_sizes(icons or []))
         # The desktop entry's StartupWMClass: docks match the window to the entry by it.
         self.assertEqual(x_window.text_property(self.session, app.window, "WM_CLASS"),
-                         '"velnor", "velnor"')
+                         ["velnor", "velnor"])
 
     def test_window_stays_above_others(self):
         app = self.start_velnor()

@@ -27,10 +27,13 @@ class RealPanelCase(TrayPresenceTestCase):
     panel_class = None
 
     @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
+    def configuration(cls):
+        return super().configuration() + (cls.panel,)
+
+    @classmethod
+    def add_to_desktop(cls, session):
         if cls.panel:
-            cls.session.start_panel(cls.panel)
+            session.start_panel(cls.panel)
 
     def panel_window(self):
         found = x_window.search_windows(self.session, classname=f"^{self.panel_class}$")
@@ -45,9 +48,8 @@ class RealPanelCase(TrayPresenceTestCase):
         panel = self.panel_window()
         if panel is None:
             return None
-        inside = x_window.descendants(self.session, panel)
         embedded = [wid for wid in x_window.search_windows(self.session, pid=app.pid)
-                    if wid in inside]
+                    if x_window.is_inside(self.session, wid, panel)]
         if embedded:
             rect = x_window.client_rect(self.session, embedded[0])
             return rect.x + rect.width // 2, rect.y + rect.height // 2

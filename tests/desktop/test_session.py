@@ -8,7 +8,8 @@ import unittest
 import clipboard
 import x_window
 from app_under_test import AppUnderTest
-from x_selection import selection_owner
+from desktop_case import CLEAN_UP_TIMEOUT, DesktopTestCase
+from polling import wait_until
 from x_session import XSession
 
 
@@ -36,11 +37,13 @@ class SessionTest(unittest.TestCase):
         session = XSession()
         session.start()
         try:
-            self.assertIn("window id #", session.root_property("_NET_SUPPORTING_WM_CHECK"))
-            self.assertNotEqual(selection_owner(session.display, "_NET_SYSTEM_TRAY_S0"), 0)
+            self.assertTrue(session.xserver.first_window(None, "_NET_SUPPORTING_WM_CHECK"))
+            self.assertNotEqual(session.xserver.selection_owner("_NET_SYSTEM_TRAY_S0"), 0)
             app = AppUnderTest(session, bare_window_binary())
             app.wait_window(name="^Bare window$")
-            started = [process.pid for process in session.keeper.started]
+            started = [process.pid for process in session.keeper.started +
+                       session.programs.started]
+            self.assertIn(app.pid, started)
             display = session.display
         finally:
             session.stop()
@@ -49,19 +52,12 @@ class SessionTest(unittest.TestCase):
         self.assertTrue(alive(bystander.pid))
 
 
-class WindowHelpersTest(unittest.TestCase):
+class WindowHelpersTest(DesktopTestCase):
     """Each helper against a window whose behaviour is known."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.session = XSession()
-        cls.session.start()
-        cls.addClassCleanup(cls.session.stop)
-
     def start_bare_window(self):
-        app = AppUnderTest(self.session, bare_window_binary())
-        self.addCleanup(app.end)
-        app.wait_window(name="^Bare window$", classname="^bare_window$")
+        app = self.start_app(bare_window_binary())
+        app.wait_window(name="^Bare window$", classname="^bare_window$", window_type="NORMAL")
         return app
 
     def test_geometry_state_and_focus_of_a_framed_window(self):
@@ -78,6 +74,31 @@ class WindowHelpersTest(unittest.TestCase):
         self.assertEqual(x_window.active_window(self.session), app.window)
         self.assertNotIn("_NET_WM_STATE_ABOVE",
                          x_window.atoms(self.session, app.window, "_NET_WM_STATE"))
+
+    def test_a_window_gone_reads_as_not_there(self):
+        app = self.start_bare_window()
+        app.end()
+        wait_until(lambda: x_window.search_windows(self.session, pid=app.pid) == [],
+                   CLEAN_UP_TIMEOUT, "the window gone")
+        self.assertFalse(x_window.is_viewable(self.session, app.window))
+        self.assertIsNone(x_window.client_rect(self.session, app.window))
+        self.assertIsNone(x_window.text_property(self.session, app.window, "WM_CLASS"))
+        self.assertEqual(x_window.atoms(self.session, app.window, "_NET_WM_STATE"), [])
+        self.assertFalse(x_window.has_focus(self.session, app.window))
+
+    def test_ending_the_programs_of_a_test_leaves_the_desktop_itself(self):
+        app = self.start_bare_window()
+        clipboard.write_clipboard(self.session, "left behind")
+        owner = self.session.xserver.selection_owner("CLIPBOARD")
+        left = self.session.windows_of_programs()
+        self.assertIn(app.window, left)
+        self.assertIn(owner, left)
+        self.session.end_programs()
+        wait_until(lambda: self.session.windows_of_programs() == [], CLEAN_UP_TIMEOUT,
+                   "the programs' windows gone")
+        self.assertEqual(self.session.xserver.selection_owner("CLIPBOARD"), 0)
+        self.assertTrue(self.session.tint2.is_running())
+        self.assertNotEqual(self.session.xserver.selection_owner("_NET_SYSTEM_TRAY_S0"), 0)
 
     def test_clipboard_round_trip_with_japanese_text(self):
         for text in ("日本語のテキスト、半角ｶﾅ", ""):

@@ -44,11 +44,7 @@ class SecondLaunchTest(WindowPresenceTestCase):
         return self.copy_result_line()
 
     def name_owned(self):
-        reply = self.session.run([
-            "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{BUS_NAME}"
-        ]).stdout
-        return "boolean true" in reply
+        return self.session.name_owned(BUS_NAME)
 
     def test_second_launch_while_shown_brings_the_window_back_to_the_source_field(self):
         app = self.start_velnor()

@@ -44,9 +44,8 @@ class TrayTestCase(DesktopTestCase):
 
     def icon_windows(self, panel):
         """The probe's windows embedded in tint2's panel."""
-        inside = x_window.descendants(self.session, panel)
         return [wid for wid in x_window.search_windows(self.session, classname="^tray_probe$")
-                if wid in inside]
+                if x_window.is_inside(self.session, wid, panel)]
 
     def shown_colour(self, panel, icon):
         """The colour at the centre of what the embedded icon window shows.

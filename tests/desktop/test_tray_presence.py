@@ -9,7 +9,7 @@ import unittest
 import window_pixels
 import x_clients
 import x_window
-from polling import wait_until
+from polling import wait_for_equal, wait_until
 from status_notifier_host import StatusNotifierHost
 from test_window_presence import WindowPresenceTestCase
 from velnor_case import SETTLE_TIMEOUT
@@ -55,9 +55,8 @@ class XEmbedTrayTestCase(TrayPresenceTestCase):
         panel = self.panel()
         if not panel:
             return None
-        inside = x_window.descendants(self.session, panel)
         icons = [wid for wid in x_window.search_windows(self.session, pid=app.pid)
-                 if wid in inside]
+                 if x_window.is_inside(self.session, wid, panel)]
         return icons[0] if len(icons) == 1 else None
 
     def wait_tray_icon(self, app):
@@ -228,9 +227,10 @@ class HostChangeTest(XEmbedTrayTestCase):
 
         # The window manager's minimize: the window comes straight back.
         self.session.run(["xdotool", "windowminimize", "--sync", str(app.window)])
-        wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in x_window.atoms(
-            self.session, app.window, "_NET_WM_STATE") and x_window.is_viewable(
-            self.session, app.window), SETTLE_TIMEOUT, "velnor's window back on the screen")
+        wait_for_equal(lambda: ("_NET_WM_STATE_HIDDEN" in x_window.atoms(
+            self.session, app.window, "_NET_WM_STATE"), x_window.is_viewable(
+            self.session, app.window)), (False, True), SETTLE_TIMEOUT,
+            "velnor's window back on the screen: (hidden, viewable)")
 
         # With a tray again, Ctrl+Q takes the window into it.
         self.session.start_tray()

@@ -1,7 +1,6 @@
 """Where velnor is found on a real desktop: never on the task bar, off the
 screen altogether when minimized, in the tray all the while."""
 
-import re
 import unittest
 
 import x_window
@@ -11,9 +10,8 @@ from velnor_case import SETTLE_TIMEOUT, VelnorTestCase
 
 def client_windows(session, pid):
     """The window manager's managed windows (_NET_CLIENT_LIST) of a process."""
-    out = session.root_property("_NET_CLIENT_LIST")
-    windows = [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", out)]
-    return [wid for wid in windows if x_window.cardinals(session, wid, "_NET_WM_PID") == [pid]]
+    return [wid for wid in x_window.client_list(session)
+            if x_window.cardinals(session, wid, "_NET_WM_PID") == [pid]]
 
 
 class WindowPresenceTestCase(VelnorTestCase):

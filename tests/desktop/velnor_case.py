@@ -42,11 +42,9 @@ class VelnorTestCase(DesktopTestCase):
 
         Velnor taking the clipboard is what is waited for: keys sent before
         may still be queued, so the clipboard must not be touched meanwhile."""
-        before = clipboard.clipboard_stamp(self.session)
-        self.keys("ctrl+c")
         try:
-            wait_until(lambda: clipboard.clipboard_stamp(self.session) != before,
-                       SETTLE_TIMEOUT, "velnor to take the clipboard")
+            with clipboard.clipboard_taken(self.session, "velnor to take the clipboard"):
+                self.keys("ctrl+c")
         except AssertionError:
             raise AssertionError("after Ctrl+C velnor did not take the clipboard") from None
         text = clipboard.read_clipboard(self.session)

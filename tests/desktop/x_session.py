@@ -17,9 +17,12 @@ import sys
 import tempfile
 import time
 
+import dbus
+
+import x_window
 from polling import wait_until
-from processes import ProcessKeeper
-from x_selection import selection_owner
+from processes import ProcessKeeper, session_of
+from x_server import XServer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 READY_TIMEOUT = 20.0
@@ -76,7 +79,11 @@ class XSession:
         self.display = None
         self.bus_address = None
         self.dir = None
-        self.keeper = None
+        # The desktop's own processes, and the programs run on it (ended
+        # first, and by a test as soon as it is done: end_programs).
+        self.keeper = self.programs = None
+        self.xserver = None
+        self._bus = None
         self.xvfb = self.bus = self.wm = self.tint2 = None
 
     def __enter__(self):
@@ -94,8 +101,10 @@ class XSession:
         for sub in ("home", "config", "cache", "runtime"):
             os.mkdir(os.path.join(self.dir, sub), 0o700)
         self.keeper = ProcessKeeper(self.dir)
+        self.programs = ProcessKeeper(self.dir, self.keeper.numbers)
         try:
             self._start_xvfb()
+            self.xserver = XServer(self.display)
             self._start_bus()
             if self.window_manager:
                 self._start_window_manager()
@@ -107,6 +116,15 @@ class XSession:
 
     def stop(self):
         """Ends every process this session started and removes its files."""
+        if self.programs is not None:
+            self.programs.end_all()
+            self.programs = None
+        if self._bus is not None:
+            self._bus.close()
+            self._bus = None
+        if self.xserver is not None:
+            self.xserver.close()
+            self.xserver = None
         if self.keeper is not None:
             self.keeper.end_all()
             self.keeper = None
@@ -115,11 +133,11 @@ class XSession:
             self.dir = None
 
     def copy_logs(self, target_dir):
-        """Copies the output of every process started so far into target_dir."""
+        """Copies the output of the desktop's processes and of the programs
+        not yet ended (those of the current test) into target_dir."""
         os.makedirs(target_dir, exist_ok=True)
-        for name in os.listdir(self.dir):
-            if name.endswith(".log"):
-                shutil.copy(os.path.join(self.dir, name), target_dir)
+        for process in self.keeper.started + self.programs.started:
+            shutil.copy(process.log_path, target_dir)
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
@@ -162,11 +180,9 @@ class XSession:
 
     def _window_manager_ready(self, expected_name):
         self._check_alive(self.wm)
-        check = self.root_property("_NET_SUPPORTING_WM_CHECK")
-        if "window id #" not in check:
-            return False
-        name = self.run(["xprop", "-id", check.split("#")[1].strip(), "_NET_WM_NAME"]).stdout
-        return f'"{expected_name}"' in name or f'"{expected_name} ' in name
+        check = self.xserver.first_window(None, "_NET_SUPPORTING_WM_CHECK")
+        name = (self.xserver.strings(check, "_NET_WM_NAME") or [""])[0] if check else ""
+        return name == expected_name or name.startswith(f"{expected_name} ")
 
     def start_panel(self, name):
         """Starts a real panel (a key of PANELS) and waits until a host of its
@@ -179,20 +195,30 @@ class XSession:
 
         def ready():
             self._check_alive(panel)
-            return self.status_notifier_host_registered() and self.run(
-                ["xdotool", "search", "--onlyvisible", "--classname", f"^{instance}$"]
-            ).stdout.strip() != ""
+            return (self.status_notifier_host_registered() and
+                    x_window.search_windows(self, classname=f"^{instance}$") != [])
 
         wait_until(ready, READY_TIMEOUT, f"{name} to show its panel and register a host")
         return panel
 
     def status_notifier_host_registered(self):
-        answer = self.run(["dbus-send", "--session", "--print-reply",
-                           "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                           "org.freedesktop.DBus.Properties.Get",
-                           "string:org.kde.StatusNotifierWatcher",
-                           "string:IsStatusNotifierHostRegistered"]).stdout
-        return "boolean true" in answer
+        try:
+            return bool(self.session_bus().call_blocking(
+                "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                "org.freedesktop.DBus.Properties", "Get", "ss",
+                ("org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered")))
+        except dbus.DBusException:  # no watcher yet
+            return False
+
+    def session_bus(self):
+        """One connection to this desktop's session bus, for the harness's own calls."""
+        if self._bus is None:
+            self._bus = dbus.bus.BusConnection(self.bus_address)
+        return self._bus
+
+    def name_owned(self, name):
+        """Whether a program owns `name` on the session bus (asking starts nothing)."""
+        return bool(self.session_bus().name_has_owner(name))
 
     def start_tray(self):
         """Starts tint2 on a session made without it, or again after stop_tray."""
@@ -202,20 +228,23 @@ class XSession:
         """Ends tint2 and waits until nothing owns the tray selection."""
         self.tint2.end()
         self.tint2 = None
-        wait_until(lambda: selection_owner(self.display, "_NET_SYSTEM_TRAY_S0") == 0,
+        wait_until(lambda: self.xserver.selection_owner("_NET_SYSTEM_TRAY_S0") == 0,
                    READY_TIMEOUT, "the tray selection to be let go")
 
     def _start_tint2(self):
+        if self.window_manager is None:
+            # tint2 waits 15 s for a window manager to say how many desktops
+            # there are before it shows its panel; with none, the session says it.
+            self.xserver.set_cardinal(None, "_NET_NUMBER_OF_DESKTOPS", 1)
         self.tint2 = self.keeper.start(
             "tint2", ["tint2", "-c", os.path.join(HERE, "tint2rc")], self.env())
         wait_until(self._tray_ready, READY_TIMEOUT, "tint2 to own the tray and show its panel")
 
     def _tray_ready(self):
         self._check_alive(self.tint2)
-        if selection_owner(self.display, "_NET_SYSTEM_TRAY_S0") == 0:
+        if self.xserver.selection_owner("_NET_SYSTEM_TRAY_S0") == 0:
             return False
-        return self.run(["xdotool", "search", "--onlyvisible", "--classname", "tint2"]
-                        ).stdout.strip() != ""
+        return x_window.search_windows(self, classname="tint2") != []
 
     @staticmethod
     def _check_alive(process):
@@ -259,9 +288,34 @@ class XSession:
         return subprocess.run(argv, env=self.env(), input=input, capture_output=True,
                               timeout=timeout, text=True)
 
-    def root_property(self, name):
-        return self.run(["xprop", "-root", name]).stdout.strip()
-
     def start_process(self, name, argv, env=None, **popen_args):
-        """Starts a process that this session ends when it stops (unless it ended before)."""
+        """Starts a program on this desktop; end_programs ends it, or the
+        session when it stops (unless it ended before)."""
+        return self.programs.start(name, argv, env or self.env(), **popen_args)
+
+    def start_piece(self, name, argv, env=None, **popen_args):
+        """Starts a piece of the desktop itself (an input method framework),
+        which lives as long as the session."""
         return self.keeper.start(name, argv, env or self.env(), **popen_args)
+
+    def end_programs(self):
+        """Ends every program started on this desktop, newest first, each
+        waited for; the desktop's own processes go on."""
+        self.programs.end_all()
+
+    def windows_of_programs(self):
+        """The viewable windows, and the clipboard's owner, that belong to no
+        process of the desktop itself: what programs run on it left behind.
+        (The desktop's processes lead sessions of their own, which their
+        helpers share.)"""
+        desktop = {process.pid for process in self.keeper.started}
+        windows = self.xserver.viewable_windows()
+        clipboard_owner = self.xserver.selection_owner("CLIPBOARD")
+        if clipboard_owner:
+            windows.append(clipboard_owner)
+        left = []
+        for wid in windows:
+            pid = self.xserver.owner_pid(wid)
+            if pid is not None and session_of(pid) not in desktop:
+                left.append(wid)
+        return left

@@ -1,4 +1,5 @@
-"""Reading and driving top-level windows of an XSession with xdotool, xprop and xwininfo."""
+"""Reading the windows of an XSession through its X connection, and driving
+them with real input (xdotool, XTEST)."""
 
 import re
 from dataclasses import dataclass
@@ -29,44 +30,36 @@ class Rect:
         return self.y + self.height
 
 
-def _ids(text):
-    return [int(token) for token in text.split()]
-
-
-def _wm_name_and_instance(session, wid):
+def _title_and_instance(session, wid):
     """The window's title and the instance part of its WM_CLASS."""
-    out = session.run(["xprop", "-id", str(wid), "_NET_WM_NAME", "WM_NAME", "WM_CLASS"]).stdout
-    values = {}
-    for line in out.splitlines():
-        key, sep, value = line.partition(" = ")
-        if sep:
-            values[key.split("(")[0]] = re.findall(r'"((?:[^"\\]|\\.)*)"', value)
-    name = (values.get("_NET_WM_NAME") or values.get("WM_NAME") or [None])[0]
-    instance = (values.get("WM_CLASS") or [None])[0]
-    return name, instance
+    server = session.xserver
+    name = server.strings(wid, "_NET_WM_NAME") or server.strings(wid, "WM_NAME") or [None]
+    instance = server.strings(wid, "WM_CLASS") or [None]
+    return name[0], instance[0]
 
 
-def search_windows(session, pid=None, name=None, classname=None, window_type=None,
-                   visible=True):
-    """Ids of the top-level windows matching all the criteria given: the
-    owning process, regular expressions for the title and the instance name of
+def _window_types(session, wid):
+    return [kind.replace("_NET_WM_WINDOW_TYPE_", "")
+            for kind in session.xserver.atom_names(wid, "_NET_WM_WINDOW_TYPE")]
+
+
+def search_windows(session, pid=None, name=None, classname=None, window_type=None):
+    """Ids of the viewable windows, top-level or within another (a tray's
+    icons), matching all the criteria given: the owning process
+    (_NET_WM_PID), regular expressions for the title and the instance name of
     WM_CLASS, and the EWMH window type ("NORMAL", "DIALOG")."""
-    argv = ["xdotool", "search"]
-    if visible:
-        argv.append("--onlyvisible")
-    if pid is not None:
-        argv += ["--pid", str(pid)]
-    else:
-        argv += ["--name", ".*"]
+    server = session.xserver
     found = []
-    for wid in _ids(session.run(argv).stdout):
-        title, instance = _wm_name_and_instance(session, wid)
-        if name is not None and (title is None or not re.search(name, title)):
+    for wid in server.viewable_windows():
+        if pid is not None and server.numbers(wid, "_NET_WM_PID") != [pid]:
             continue
-        if classname is not None and (instance is None or not re.search(classname, instance)):
-            continue
-        if window_type is not None and f"_NET_WM_WINDOW_TYPE_{window_type}" not in atoms(
-                session, wid, "_NET_WM_WINDOW_TYPE"):
+        if name is not None or classname is not None:
+            title, instance = _title_and_instance(session, wid)
+            if name is not None and (title is None or not re.search(name, title)):
+                continue
+            if classname is not None and (instance is None or not re.search(classname, instance)):
+                continue
+        if window_type is not None and window_type not in _window_types(session, wid):
             continue
         found.append(wid)
     return found
@@ -76,9 +69,8 @@ def describe_windows(session, pid):
     """The viewable windows of a process as text, for failure messages."""
     lines = []
     for wid in search_windows(session, pid=pid):
-        title, instance = _wm_name_and_instance(session, wid)
-        kinds = [kind.replace("_NET_WM_WINDOW_TYPE_", "")
-                 for kind in atoms(session, wid, "_NET_WM_WINDOW_TYPE")]
+        title, instance = _title_and_instance(session, wid)
+        kinds = _window_types(session, wid)
         lines.append(f"{wid:#x} {title!r} class {instance!r} type {','.join(kinds) or '-'}")
     return "; ".join(lines) or "none"
 
@@ -108,40 +100,21 @@ def wait_window(session, timeout, pid=None, name=None, classname=None, window_ty
             f"{describe_windows(session, pid) if pid else '?'}") from failure
 
 
-def _xwininfo(session, *args):
-    out = session.run(["xwininfo", *args]).stdout
-    info = {}
-    for line in out.splitlines():
-        key, sep, value = line.strip().partition(":")
-        if sep:
-            info[key.strip()] = value.strip()
-    return info
-
-
-def window_info(session, wid):
-    """xwininfo's fields for a window, as a dict of strings."""
-    return _xwininfo(session, "-id", str(wid))
-
-
 def is_viewable(session, wid):
-    return window_info(session, wid).get("Map State") == "IsViewable"
+    """False as well for a window that is gone."""
+    return session.xserver.is_viewable(wid)
 
 
 def client_rect(session, wid):
-    """The window's client area in root coordinates."""
-    info = window_info(session, wid)
-    return Rect(int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
-                int(info["Width"]), int(info["Height"]))
+    """The window's client area in root coordinates; None when it is gone."""
+    rect = session.xserver.rect(wid)
+    return Rect(*rect) if rect else None
 
 
 def cardinals(session, wid, prop):
-    """A list-of-numbers property of a window (CARDINAL, or hexadecimal as
-    xprop shows some); None when it is not set."""
-    out = session.run(["xprop", "-id", str(wid), prop]).stdout
-    match = re.search(r"=\s*(.*)$", out.strip())
-    if not match:
-        return None
-    return [int(value, 0) for value in match.group(1).split(",")]
+    """A list-of-numbers property of a window (CARDINAL, _MOTIF_WM_HINTS);
+    None when it is not set."""
+    return session.xserver.numbers(wid, prop)
 
 
 def frame_extents(session, wid):
@@ -152,41 +125,42 @@ def frame_extents(session, wid):
 
 
 def frame_rect(session, wid):
-    """The window's outer rectangle, frame included, in root coordinates."""
+    """The window's outer rectangle, frame included, in root coordinates;
+    None when the window is gone."""
     left, right, top, bottom = wait_until(lambda: frame_extents(session, wid), 10.0,
                                           f"_NET_FRAME_EXTENTS on window {wid}")
     client = client_rect(session, wid)
+    if client is None:
+        return None
     return Rect(client.x - left, client.y - top, client.width + left + right,
                 client.height + top + bottom)
 
 
 def screen_size(session):
     """Width and height of the whole screen (the root window)."""
-    info = _xwininfo(session, "-root")
-    return int(info["Width"]), int(info["Height"])
+    _, _, width, height = session.xserver.rect(None)
+    return width, height
 
 
 def atoms(session, wid, prop):
     """An ATOM list property of a window (e.g. _NET_WM_STATE) as a list of names."""
-    out = session.run(["xprop", "-id", str(wid), prop]).stdout.strip()
-    _, sep, values = out.partition("=")
-    if not sep:
-        return []
-    return [value.strip() for value in values.split(",") if value.strip()]
+    return session.xserver.atom_names(wid, prop)
 
 
 def window_property(session, wid, prop):
     """A WINDOW property (WM_TRANSIENT_FOR) as a window id, None when it is not set."""
-    out = session.run(["xprop", "-id", str(wid), prop]).stdout
-    match = re.search(r"window id # (0x[0-9a-f]+)", out)
-    return int(match.group(1), 16) if match else None
+    return session.xserver.first_window(wid, prop)
 
 
 def stacking_order(session):
     """The managed windows from the bottom of the stack to the top
     (_NET_CLIENT_LIST_STACKING)."""
-    out = session.root_property("_NET_CLIENT_LIST_STACKING")
-    return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", out)]
+    return session.xserver.numbers(None, "_NET_CLIENT_LIST_STACKING") or []
+
+
+def client_list(session):
+    """The window manager's managed windows (_NET_CLIENT_LIST)."""
+    return session.xserver.numbers(None, "_NET_CLIENT_LIST") or []
 
 
 def is_above(session, upper, lower):
@@ -196,36 +170,30 @@ def is_above(session, upper, lower):
 
 
 def text_property(session, wid, prop):
-    """A string property (_NET_WM_NAME, WM_CLASS) as xprop shows it, quotes included."""
-    out = session.run(["xprop", "-id", str(wid), prop]).stdout.strip()
-    _, sep, value = out.partition("=")
-    return value.strip() if sep else None
+    """A string list property (_NET_WM_NAME, WM_CLASS) as a list of texts,
+    None when it is not set."""
+    return session.xserver.strings(wid, prop)
 
 
 def focused_window(session):
-    """The window holding the keyboard focus (XGetInputFocus), 0 when none."""
-    out = session.run(["xdotool", "getwindowfocus"]).stdout.strip()
-    return int(out) if out.isdigit() else 0
+    """The window holding the keyboard focus (GetInputFocus), 0 when none."""
+    return session.xserver.input_focus()
 
 
 def active_window(session):
     """The window the window manager names in _NET_ACTIVE_WINDOW, 0 when none."""
-    out = session.root_property("_NET_ACTIVE_WINDOW")
-    match = re.search(r"window id # (0x[0-9a-f]+)", out)
-    return int(match.group(1), 16) if match else 0
+    return session.xserver.first_window(None, "_NET_ACTIVE_WINDOW") or 0
 
 
-def descendants(session, wid):
-    out = session.run(["xwininfo", "-id", str(wid), "-tree"]).stdout
-    # Children are listed as "     0x40000b "name": ..." below the "children:" line.
-    _, _, tree = out.partition("child")
-    return {int(value, 16) for value in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.M)}
+def is_inside(session, wid, ancestor):
+    """True when window `wid` is `ancestor` or one of its descendants."""
+    return session.xserver.is_inside(wid, ancestor)
 
 
 def has_focus(session, wid):
     """True when the keyboard focus is on the window or one of its children."""
     focus = focused_window(session)
-    return focus != 0 and (focus == wid or focus in descendants(session, wid))
+    return focus != 0 and is_inside(session, focus, wid)
 
 
 def activate(session, wid, timeout=10.0):
@@ -275,16 +243,12 @@ def close_through_frame(session, wid, way):
 def request_close(session, wid):
     """Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a
     pager or task bar does."""
-    connection = display.Display(session.display)
-    try:
-        root = connection.screen().root
-        message = event.ClientMessage(window=wid, client_type=connection.intern_atom(
-            "_NET_CLOSE_WINDOW"), data=(32, [0, 2, 0, 0, 0]))
-        root.send_event(message, event_mask=X.SubstructureRedirectMask |
-                        X.SubstructureNotifyMask)
-        connection.sync()
-    finally:
-        connection.close()
+    server = session.xserver
+    message = event.ClientMessage(window=wid, client_type=server.atom("_NET_CLOSE_WINDOW"),
+                                  data=(32, [0, 2, 0, 0, 0]))
+    server.root.send_event(message, event_mask=X.SubstructureRedirectMask |
+                           X.SubstructureNotifyMask)
+    server.connection.sync()
 
 
 class PropertyChanges:
