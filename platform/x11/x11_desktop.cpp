@@ -25,6 +25,19 @@ std::vector<xcb_atom_t> StateAtoms(xcb_connection_t* c, unsigned States) {
     return atoms;
 }
 
+constexpr std::uint32_t kWithdrawnState = 0; // in WM_STATE
+
+// Whether a window manager has the window in hand: mapped, or iconic, which a
+// manager unmaps while it keeps the window's state. Only a withdrawn window's
+// state is the client's to write.
+bool IsManaged(xcb_connection_t* c, xcb_window_t window) {
+    if (IsMapped(c, window))
+        return true;
+    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    std::vector<std::uint32_t> state = ReadCardinals(c, window, wmState, wmState, 1);
+    return !state.empty() && state[0] != kWithdrawnState;
+}
+
 } // namespace
 
 namespace X11Desktop {
@@ -42,7 +55,7 @@ std::string DisplayProblem() {
 void SetWindowStates(xcb_connection_t* c, xcb_window_t window, unsigned States, bool On) {
     xcb_atom_t netWmState = Atom(c, "_NET_WM_STATE");
     std::vector<xcb_atom_t> atoms = StateAtoms(c, States);
-    if (IsMapped(c, window)) {
+    if (IsManaged(c, window)) {
         // Two atoms a message; the last field names us as a normal application.
         for (std::size_t i = 0; i < atoms.size(); i += 2)
             SendToRoot(c, window, netWmState,

@@ -35,9 +35,10 @@ struct TScreenPoint {
 // empty when one can. Opens a connection of its own.
 std::string DisplayProblem();
 
-// Sets or clears states on a top-level window. An unmapped window gets its
+// Sets or clears states on a top-level window. A withdrawn window gets its
 // _NET_WM_STATE property written (the manager reads it when mapping), keeping
-// the states it names already; a mapped one is changed by asking the manager.
+// the states it names already; a mapped or iconic one is changed by asking the
+// manager, which owns the property then.
 void SetWindowStates(xcb_connection_t* c, xcb_window_t Window, unsigned States, bool On);
 
 // Asks the manager to bring the window to the front and give it the input

@@ -61,6 +61,13 @@ protected:
                                             Manager, Root(Manager), XCB_CW_EVENT_MASK, &Mask)));
     }
 
+    // The manager leaves: another one may take the root.
+    void ReleaseRoot() {
+        const std::uint32_t none = 0;
+        free(xcb_request_check(Manager, xcb_change_window_attributes_checked(
+                                            Manager, Root(Manager), XCB_CW_EVENT_MASK, &none)));
+    }
+
     void SetCardinals(xcb_window_t Window, const char* Property, xcb_atom_t Type,
                       std::vector<std::uint32_t> Values) {
         xcb_change_property(Manager, XCB_PROP_MODE_REPLACE, Window, Atom(Manager, Property), Type,
@@ -171,8 +178,10 @@ TEST_F(X11DesktopTest, MappedWindowIsNotAskedForItsFrame) {
     EXPECT_TRUE(NoMessageSentBefore(window));
 }
 
-TEST_F(X11DesktopTest, UnmappedWindowStatesAreWrittenKeepingOthers) {
+TEST_F(X11DesktopTest, WithdrawnWindowStatesAreWrittenKeepingOthers) {
     const xcb_window_t window = NewWindow();
+    // Withdrawn, as a manager may leave it when the window is unmapped.
+    SetCardinals(window, "WM_STATE", Atom(Manager, "WM_STATE"), {0, XCB_NONE});
     const xcb_atom_t other = Atom(App, "_NET_WM_STATE_STICKY");
     const xcb_atom_t above = Atom(App, "_NET_WM_STATE_ABOVE");
     const xcb_atom_t skipTaskbar = Atom(App, "_NET_WM_STATE_SKIP_TASKBAR");
@@ -189,25 +198,36 @@ TEST_F(X11DesktopTest, UnmappedWindowStatesAreWrittenKeepingOthers) {
     EXPECT_THAT(states(), testing::ElementsAre(other, skipTaskbar));
 }
 
-TEST_F(X11DesktopTest, MappedWindowStatesAreAskedOfTheManagerTwoAtATime) {
-    const xcb_window_t window = NewWindow();
-    xcb_map_window(App, window);
-    Sync(App);
-    ManageRoot();
-    SetWindowStates(App, window, wsAbove | wsSkipTaskbar | wsSkipPager, true);
-    TXcbEvent first = ManagerMessage("_NET_WM_STATE");
-    TXcbEvent second = ManagerMessage("_NET_WM_STATE");
-    ASSERT_TRUE(first && second);
-    auto data = [](const TXcbEvent& Event) {
-        const auto* message = reinterpret_cast<xcb_client_message_event_t*>(Event.get());
-        return std::vector<std::uint32_t>(message->data.data32, message->data.data32 + 4);
-    };
-    // Add (1), up to two states, and source 1: a normal application.
-    EXPECT_THAT(data(first), testing::ElementsAre(1u, Atom(App, "_NET_WM_STATE_ABOVE"),
-                                                  Atom(App, "_NET_WM_STATE_SKIP_TASKBAR"), 1u));
-    EXPECT_THAT(data(second),
-                testing::ElementsAre(1u, Atom(App, "_NET_WM_STATE_SKIP_PAGER"), 0u, 1u));
-    EXPECT_EQ(reinterpret_cast<xcb_client_message_event_t*>(first.get())->window, window);
+// A mapped window, and an iconic one the manager has unmapped: the manager
+// owns their state, and a client's write would race with its own.
+TEST_F(X11DesktopTest, ManagedWindowStatesAreAskedOfTheManagerTwoAtATime) {
+    for (bool iconic : {false, true}) {
+        SCOPED_TRACE(iconic ? "iconic" : "mapped");
+        const xcb_window_t window = NewWindow();
+        if (iconic)
+            SetCardinals(window, "WM_STATE", Atom(Manager, "WM_STATE"), {3, XCB_NONE});
+        else
+            xcb_map_window(App, window);
+        Sync(App);
+        Sync(Manager);
+        ManageRoot();
+        SetWindowStates(App, window, wsAbove | wsSkipTaskbar | wsSkipPager, true);
+        TXcbEvent first = ManagerMessage("_NET_WM_STATE");
+        TXcbEvent second = ManagerMessage("_NET_WM_STATE");
+        ASSERT_TRUE(first && second);
+        auto data = [](const TXcbEvent& Event) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(Event.get());
+            return std::vector<std::uint32_t>(message->data.data32, message->data.data32 + 4);
+        };
+        // Add (1), up to two states, and source 1: a normal application.
+        EXPECT_THAT(data(first), testing::ElementsAre(1u, Atom(App, "_NET_WM_STATE_ABOVE"),
+                                                      Atom(App, "_NET_WM_STATE_SKIP_TASKBAR"), 1u));
+        EXPECT_THAT(data(second),
+                    testing::ElementsAre(1u, Atom(App, "_NET_WM_STATE_SKIP_PAGER"), 0u, 1u));
+        EXPECT_EQ(reinterpret_cast<xcb_client_message_event_t*>(first.get())->window, window);
+        EXPECT_TRUE(ReadCardinals(App, window, Atom(App, "_NET_WM_STATE"), XCB_ATOM_ATOM).empty());
+        ReleaseRoot();
+    }
 }
 
 TEST_F(X11DesktopTest, StartupFeedbackEndsWithOneQuotedRemoveMessage) {
