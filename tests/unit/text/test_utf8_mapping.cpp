@@ -197,6 +197,42 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
     return text;
 }
 
+// Text of what rules of one length map in whole windows at a time: ASCII,
+// kana and full-width forms that change, their neighbours that stay, and
+// the broken or cut-off sequences that look like them, each character
+// landing at every place in a window somewhere.
+std::string PageText(std::mt19937& random, std::size_t size) {
+    static const char* const kPieces[] = {"a",
+                                          "Z",
+                                          " ",
+                                          "\n",
+                                          "か",
+                                          "ゝ",
+                                          "ゔ",
+                                          "ぁ",
+                                          "ア",
+                                          "ヽ",
+                                          "ヴ",
+                                          "ヷ",
+                                          "ａ",
+                                          "Ｚ",
+                                          "ｶ",
+                                          "ﾞ",
+                                          "、",
+                                          "〒",
+                                          "ㅁ",
+                                          "﹁",
+                                          "漢",
+                                          "\xE3\x81",
+                                          "\xE3\x81"
+                                          "A",
+                                          "\xEF\xBD"};
+    std::string text;
+    while (text.size() < size)
+        text += kPieces[random() % std::size(kPieces)];
+    return text;
+}
+
 // Maps by the fast path and the reference into guarded destinations: the
 // same step, the same bytes, and nothing written after them.
 void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std::size_t capacity,
@@ -217,19 +253,22 @@ void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std
 // with room to spare (as velnor-convert gives) for texts ending anywhere.
 TEST(Utf8Mapping, FastPathEqualsTheReference) {
     std::mt19937 random(11);
-    for (const MappingRules& rules : AllRules()) {
-        std::string text = RandomText(random, 3000 + random() % 3000);
-        std::size_t whole = Map(rules, text).size();
-        for (std::size_t capacity : {whole, whole - 1, whole - 5, whole / 2, whole + 64}) {
-            for (bool final : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "capacity " << capacity << " final " << final);
-                ExpectSameAsReference(rules, text, capacity, final);
+    for (auto makeText : {RandomText, PageText}) {
+        for (const MappingRules& rules : AllRules()) {
+            std::string text = makeText(random, 3000 + random() % 3000);
+            std::size_t whole = Map(rules, text).size();
+            for (std::size_t capacity : {whole, whole - 1, whole - 5, whole / 2, whole + 64}) {
+                for (bool final : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "capacity " << capacity << " final " << final);
+                    ExpectSameAsReference(rules, text, capacity, final);
+                }
             }
-        }
-        for (std::size_t size = text.size() - 48; size < text.size(); ++size) {
-            SCOPED_TRACE(testing::Message() << "size " << size);
-            ExpectSameAsReference(rules, std::string_view(text).substr(0, size), 3 * size + 8,
-                                  true);
+            for (std::size_t size = text.size() - 48; size < text.size(); ++size) {
+                SCOPED_TRACE(testing::Message() << "size " << size);
+                ExpectSameAsReference(rules, std::string_view(text).substr(0, size), 3 * size + 8,
+                                      true);
+            }
         }
     }
 }
