@@ -2,6 +2,7 @@
 
 #include "text/ascii_words.h"
 #include "text/block_mapping.h"
+#include "text/byte_vectors.h"
 #include "text/utf8.h"
 #include "text/utf8_engine_table.h"
 
@@ -11,10 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -357,37 +354,7 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
 // bytes at a time, each byte mapped from itself and the two before it.
 namespace vectors {
 
-using V = __m256i;
-
-#define VECTOR_FUNCTION [[gnu::target("avx2"), gnu::always_inline]] inline
-
-VECTOR_FUNCTION V Load(const unsigned char* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
-}
-
-VECTOR_FUNCTION V Bytes(std::uint8_t byte) {
-    return _mm256_set1_epi8(static_cast<char>(byte));
-}
-
-// Each byte moved n places on, to the higher addresses, after n zeros.
-template <int n> VECTOR_FUNCTION V On(V x) {
-    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 16 - n);
-}
-
-// A range of bytes as its first and its width (last - first), unsigned.
-struct ByteRange {
-    V first, width;
-};
-
-VECTOR_FUNCTION ByteRange RangeOf(std::uint8_t first, std::uint8_t last) {
-    return {Bytes(first), Bytes(static_cast<std::uint8_t>(last - first))};
-}
-
-// All ones in each byte within the range.
-VECTOR_FUNCTION V Within(V x, ByteRange range) {
-    V above = _mm256_sub_epi8(x, range.first);
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(above, range.width), above);
-}
+using namespace byte_vectors;
 
 struct Page {
     int count; // the ranges in use
@@ -395,26 +362,24 @@ struct Page {
     V offset[Utf8Vectors::kRanges];
 };
 
-VECTOR_FUNCTION Page PageOf(const Utf8Vectors::Range* ranges) {
+BYTE_VECTORS_INLINE Page PageOf(const Utf8Vectors::Range* ranges) {
     Page page{};
     for (int i = 0; i < Utf8Vectors::kRanges && ranges[i].first <= ranges[i].last; ++i) {
         page.range[i] = RangeOf(ranges[i].first, ranges[i].last);
-        page.offset[i] = Bytes(ranges[i].offset);
+        page.offset[i] = Filled(ranges[i].offset);
         page.count = i + 1;
     }
     return page;
 }
 
 // The offset of each low byte's range in the page, 0 outside them.
-VECTOR_FUNCTION V OffsetIn(const Page& page, V low) {
+BYTE_VECTORS_INLINE V OffsetIn(const Page& page, V low) {
     V offset = _mm256_setzero_si256();
     for (int i = 0; i < page.count; ++i)
         offset =
             _mm256_add_epi8(offset, _mm256_and_si256(Within(low, page.range[i]), page.offset[i]));
     return offset;
 }
-
-#undef VECTOR_FUNCTION
 
 // A window reads 34 bytes: its 32 and the two after them that its last
 // characters may take.
@@ -429,38 +394,26 @@ template <AsciiForm kAscii>
                                                   const unsigned char* limit, unsigned char* o) {
     const Utf8Vectors& vectors = table.vectors;
     const Page kana = PageOf(vectors.kana), forms = PageOf(vectors.forms);
-    const V lowNibbles = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(vectors.lowNibbles)));
-    const V highNibbles = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128);
-    const V nibble = Bytes(0x0F);
+    const HighByteSet unmappedLeads = HighByteSetOf(vectors.lowNibbles);
     // The lead bytes of the pages that change; 0xFF, which leads nothing,
     // for one that stays.
-    const V kanaLead = Bytes(kana.count > 0 ? 0xE3 : 0xFF),
-            formLead = Bytes(forms.count > 0 ? 0xEF : 0xFF);
+    const V kanaLead = Filled(kana.count > 0 ? 0xE3 : 0xFF),
+            formLead = Filled(forms.count > 0 ? 0xEF : 0xFF);
     const ByteRange follows = RangeOf(0x80, 0xBF), kanaSecond = RangeOf(0x80, 0x83),
                     formSecond = RangeOf(0xBC, 0xBF);
-    const ascii_words::AsciiShift shift = table.asciiShift;
-    const ByteRange shifted = RangeOf(shift.first, shift.last);
-    const V raise = Bytes(shift.raise), lower = Bytes(shift.lower);
+    const ByteShift shift = ByteShiftOf(table.asciiShift);
     const unsigned char* p = from;
     std::size_t copied = 0;
     while (limit - p >= kWindowReach) {
         V first = Load(p);
-        V unmapped = _mm256_and_si256(
-            _mm256_shuffle_epi8(lowNibbles, _mm256_and_si256(first, nibble)),
-            _mm256_shuffle_epi8(highNibbles,
-                                _mm256_and_si256(_mm256_srli_epi16(first, 4), nibble)));
+        V unmapped = InSet(first, unmappedLeads);
         if (!_mm256_testz_si256(unmapped, unmapped)) {
             o = MapCharacters<kAscii, JoinedMarks::None, false>(table, p, p + 32, o, copied);
             continue;
         }
         V out = first;
-        if constexpr (kAscii == AsciiForm::Shifted) {
-            V moving = Within(first, shifted);
-            out = _mm256_sub_epi8(_mm256_add_epi8(out, _mm256_and_si256(moving, raise)),
-                                  _mm256_and_si256(moving, lower));
-        }
+        if constexpr (kAscii == AsciiForm::Shifted)
+            out = Shift(out, shift);
         std::ptrdiff_t advance = 32;
         V pageLeads =
             _mm256_or_si256(_mm256_cmpeq_epi8(first, kanaLead), _mm256_cmpeq_epi8(first, formLead));
@@ -469,21 +422,21 @@ template <AsciiForm kAscii>
             // point's low byte, moved by its range's offset.
             V second = Load(p + 1), third = Load(p + 2);
             V complete = Within(third, follows);
-            V isKana = _mm256_and_si256(
-                _mm256_and_si256(_mm256_cmpeq_epi8(first, Bytes(0xE3)), Within(second, kanaSecond)),
-                complete);
-            V isForm = _mm256_and_si256(
-                _mm256_and_si256(_mm256_cmpeq_epi8(first, Bytes(0xEF)), Within(second, formSecond)),
-                complete);
+            V isKana = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(first, Filled(0xE3)),
+                                                         Within(second, kanaSecond)),
+                                        complete);
+            V isForm = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(first, Filled(0xEF)),
+                                                         Within(second, formSecond)),
+                                        complete);
             V lead = _mm256_or_si256(isKana, isForm);
-            V low = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(second, Bytes(0x03)), 6),
-                                    _mm256_and_si256(third, Bytes(0x3F)));
+            V low = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(second, Filled(0x03)), 6),
+                                    _mm256_and_si256(third, Filled(0x3F)));
             V moved = _mm256_add_epi8(
                 low, _mm256_blendv_epi8(OffsetIn(forms, low), OffsetIn(kana, low), isKana));
             V secondOut =
-                _mm256_or_si256(_mm256_and_si256(second, Bytes(0xFC)),
-                                _mm256_and_si256(_mm256_srli_epi16(moved, 6), Bytes(0x03)));
-            V thirdOut = _mm256_or_si256(_mm256_and_si256(moved, Bytes(0x3F)), Bytes(0x80));
+                _mm256_or_si256(_mm256_and_si256(second, Filled(0xFC)),
+                                _mm256_and_si256(_mm256_srli_epi16(moved, 6), Filled(0x03)));
+            V thirdOut = _mm256_or_si256(_mm256_and_si256(moved, Filled(0x3F)), Filled(0x80));
             out = _mm256_blendv_epi8(out, On<1>(secondOut), On<1>(lead));
             out = _mm256_blendv_epi8(out, On<2>(thirdOut), On<2>(lead));
             // A character led by one of the last two bytes ends past the
@@ -491,7 +444,7 @@ template <AsciiForm kAscii>
             auto leads = static_cast<unsigned>(_mm256_movemask_epi8(lead));
             advance = (leads >> 30 & 1) != 0 ? 30 : (leads >> 31) != 0 ? 31 : 32;
         }
-        _mm256_storeu_si256(reinterpret_cast<V*>(o), out);
+        Store(o, out);
         p += advance;
         o += advance;
     }
