@@ -15,6 +15,9 @@
 
 namespace byte_vectors {
 
+// True when the processor has AVX2 and the walks are allowed (AllowVectorWalks).
+bool Usable();
+
 using V = __m256i;
 
 BYTE_VECTORS_INLINE V Load(const unsigned char* p) {

@@ -305,7 +305,7 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
     const MappingTable& table = TableFor(rules);
     auto* out = reinterpret_cast<unsigned char*>(dest);
 #if defined(__x86_64__)
-    if (table.vectors.usable && __builtin_cpu_supports("avx2")) {
+    if (table.vectors.usable && byte_vectors::Usable()) {
         using block_mapping::MapInBlocks;
         using vectors::MapWindows;
         return table.asciiForm == AsciiForm::Shifted

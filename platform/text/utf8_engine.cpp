@@ -237,16 +237,32 @@ template <AsciiForm kAscii>
     }
 }
 
+// Where a character that may start in the `n` bytes before `end` (n <= 3)
+// would go past it starts, or `end`: a byte from 0xC0 on always starts one,
+// and one from 0xE0 or 0xF0 may take three or four bytes.
+[[gnu::always_inline]] inline const unsigned char* BeforeCutCharacter(const unsigned char* end,
+                                                                      std::ptrdiff_t n) {
+    if (n >= 3 && end[-3] >= 0xF0)
+        return end - 3;
+    if (n >= 2 && end[-2] >= 0xE0)
+        return end - 2;
+    if (n >= 1 && end[-1] >= 0xC0)
+        return end - 1;
+    return end;
+}
+
 // The end of the run of bytes from p that a table's `kept` marks, in whole
-// steps of eight while eight are left before `limit`. What is left of the
-// run, shorter than eight bytes, is mapped character by character: finding
-// its end byte by byte cost more than mapping it.
+// steps of eight while eight are left before `limit`, and never inside a
+// character: where a block ends is where the reference would stop. What is
+// left of the run is mapped character by character: finding its end byte by
+// byte cost more than mapping it.
 [[gnu::always_inline]] inline const unsigned char*
 EndOfKeptBytes(const std::uint8_t* kept, const unsigned char* p, const unsigned char* limit) {
+    const unsigned char* start = p;
     while (limit - p >= 8 && (kept[p[0]] & kept[p[1]] & kept[p[2]] & kept[p[3]] & kept[p[4]] &
                               kept[p[5]] & kept[p[6]] & kept[p[7]]) != 0)
         p += 8;
-    return p;
+    return BeforeCutCharacter(p, std::min<std::ptrdiff_t>(p - start, 3));
 }
 
 constexpr unsigned kMostMisses = 4;
@@ -283,9 +299,7 @@ unsigned char* MapCharacters(const Utf8MappingTable& table, const unsigned char*
         if constexpr (kRuns) {
             if (misses < kMostMisses && t.kept[lead] != 0) {
                 // Kanji and whatever else the rules leave alone, copied as a
-                // run. A run may end inside a character: its last bytes are
-                // then copied one by one below, as bytes that start no
-                // character.
+                // run.
                 const unsigned char* end = EndOfKeptBytes(t.kept, p, limit);
                 if (end != p) {
                     CopyRun(o, p, static_cast<std::size_t>(end - p));
@@ -414,7 +428,6 @@ template <AsciiForm kAscii>
         V out = first;
         if constexpr (kAscii == AsciiForm::Shifted)
             out = Shift(out, shift);
-        std::ptrdiff_t advance = 32;
         V pageLeads =
             _mm256_or_si256(_mm256_cmpeq_epi8(first, kanaLead), _mm256_cmpeq_epi8(first, formLead));
         if (!_mm256_testz_si256(pageLeads, pageLeads)) {
@@ -439,12 +452,12 @@ template <AsciiForm kAscii>
             V thirdOut = _mm256_or_si256(_mm256_and_si256(moved, Filled(0x3F)), Filled(0x80));
             out = _mm256_blendv_epi8(out, On<1>(secondOut), On<1>(lead));
             out = _mm256_blendv_epi8(out, On<2>(thirdOut), On<2>(lead));
-            // A character led by one of the last two bytes ends past the
-            // window: the next window starts with it.
-            auto leads = static_cast<unsigned>(_mm256_movemask_epi8(lead));
-            advance = (leads >> 30 & 1) != 0 ? 30 : (leads >> 31) != 0 ? 31 : 32;
         }
         Store(o, out);
+        // A character that the window's last bytes start and the next bytes
+        // end is left to the next window: a block ends where the reference
+        // would stop, never inside a character.
+        std::ptrdiff_t advance = BeforeCutCharacter(p + 32, 3) - p;
         p += advance;
         o += advance;
     }
@@ -472,7 +485,7 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
 #if defined(__x86_64__)
-    if (table.vectors.usable && __builtin_cpu_supports("avx2")) {
+    if (table.vectors.usable && byte_vectors::Usable()) {
         using block_mapping::MapInBlocks;
         using vectors::MapWindows;
         return table.asciiForm == AsciiForm::Shifted

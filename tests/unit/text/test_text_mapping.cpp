@@ -133,7 +133,15 @@ void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std
         << "written after the result";
 }
 
-TEST(TextMapping, Cp932FastPathMatchesReferenceOnRandomText) {
+// With and without the 32-byte walks, so that the walks of processors
+// without them are checked on any processor.
+class Cp932FastPath : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { AllowVectorWalks(GetParam()); }
+    void TearDown() override { AllowVectorWalks(true); }
+};
+
+TEST_P(Cp932FastPath, MatchesReferenceOnRandomText) {
     std::mt19937 random(7);
     for (auto makeText : {RandomCp932, WindowCp932}) {
         for (int width = 0; width < 3; ++width) {
@@ -160,7 +168,7 @@ TEST(TextMapping, Cp932FastPathMatchesReferenceOnRandomText) {
 
 // Every length of one text, so that the engine's blocks end at every place
 // relative to the text's end; with room to spare, as velnor-convert gives it.
-TEST(TextMapping, Cp932FastPathMatchesReferenceAtEveryLength) {
+TEST_P(Cp932FastPath, MatchesReferenceAtEveryLength) {
     std::mt19937 random(11);
     const std::string text = RandomCp932(random, 1600);
     for (const MappingRules& rules : kAllRules) {
@@ -169,6 +177,11 @@ TEST(TextMapping, Cp932FastPathMatchesReferenceAtEveryLength) {
                                   true);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, Cp932FastPath, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& walks) {
+                             return walks.param ? "Vectors" : "NoVectors";
+                         });
 
 // Every two bytes: with every rule kept, only a lead byte that no byte can
 // follow changes (to "・"); a lead byte and any byte that can follow it, a

@@ -248,10 +248,18 @@ void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std
     ASSERT_EQ(fast.find_first_not_of(kGuard, got.written), std::string::npos);
 }
 
+// With and without the 32-byte walks, so that the walks of processors
+// without them are checked on any processor.
+class Utf8FastPath : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { AllowVectorWalks(GetParam()); }
+    void TearDown() override { AllowVectorWalks(true); }
+};
+
 // The fast path and the one-character reference agree on every choice of
 // rules: at every capacity near the result's size, whole or as a piece, and
 // with room to spare (as velnor-convert gives) for texts ending anywhere.
-TEST(Utf8Mapping, FastPathEqualsTheReference) {
+TEST_P(Utf8FastPath, EqualsTheReference) {
     std::mt19937 random(11);
     for (auto makeText : {RandomText, PageText}) {
         for (const MappingRules& rules : AllRules()) {
@@ -272,6 +280,24 @@ TEST(Utf8Mapping, FastPathEqualsTheReference) {
         }
     }
 }
+
+// A run of bytes that stay, copied eight at a time, stops before a
+// character it would cut, so that a block ends where the reference would
+// stop: here the capacity ends inside the last four-byte character. Mapped
+// over and over, as a block looks for runs at least every 16th time.
+TEST_P(Utf8FastPath, StopsWhereTheReferenceDoes) {
+    const MappingRules lower{WidthMapping::Keep, KanaMapping::Keep, CaseMapping::Lower};
+    const std::string text("\0\0\xC2\0\0\0\0\0\0\0\0 \0\x13_\n"
+                           "\xF2\xBA\xF2\x89\xBA\xBA\0\0\xBA\xF2\xBA\x89\xBA\x89\xBA\xBA\0\0",
+                           34);
+    for (int time = 0; time < 16; ++time)
+        ExpectSameAsReference(lower, text, 28, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, Utf8FastPath, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& walks) {
+                             return walks.param ? "Vectors" : "NoVectors";
+                         });
 
 // Cut anywhere, the pieces map as the whole: a kana waits for the mark that
 // may follow it, and a character cut off waits for its other bytes.
