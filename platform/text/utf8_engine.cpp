@@ -396,8 +396,12 @@ BYTE_VECTORS_INLINE V OffsetIn(const Page& page, V low) {
 }
 
 // A window reads 34 bytes: its 32 and the two after them that its last
-// characters may take.
+// characters may take. It may end inside a character that stays, whose
+// last bytes are then copied on their own; at least three bytes are left
+// after the last window, so that the block goes on to where the reference
+// would stop, never ending inside a character.
 constexpr std::ptrdiff_t kWindowReach = 34;
+constexpr std::ptrdiff_t kWindowsLeave = 3;
 
 // Maps the characters that start before `limit` a window of 32 bytes at a
 // time while a window's reach is left; a window holding a lead byte that the
@@ -418,7 +422,7 @@ template <AsciiForm kAscii>
     const ByteShift shift = ByteShiftOf(table.asciiShift);
     const unsigned char* p = from;
     std::size_t copied = 0;
-    while (limit - p >= kWindowReach) {
+    while (limit - p >= std::max(kWindowReach, 32 + kWindowsLeave)) {
         V first = Load(p);
         V unmapped = InSet(first, unmappedLeads);
         if (!_mm256_testz_si256(unmapped, unmapped)) {
@@ -428,6 +432,7 @@ template <AsciiForm kAscii>
         V out = first;
         if constexpr (kAscii == AsciiForm::Shifted)
             out = Shift(out, shift);
+        std::ptrdiff_t advance = 32;
         V pageLeads =
             _mm256_or_si256(_mm256_cmpeq_epi8(first, kanaLead), _mm256_cmpeq_epi8(first, formLead));
         if (!_mm256_testz_si256(pageLeads, pageLeads)) {
@@ -452,12 +457,12 @@ template <AsciiForm kAscii>
             V thirdOut = _mm256_or_si256(_mm256_and_si256(moved, Filled(0x3F)), Filled(0x80));
             out = _mm256_blendv_epi8(out, On<1>(secondOut), On<1>(lead));
             out = _mm256_blendv_epi8(out, On<2>(thirdOut), On<2>(lead));
+            // A character led by one of the last two bytes ends past the
+            // window: the next window starts with it.
+            auto leads = static_cast<unsigned>(_mm256_movemask_epi8(lead));
+            advance = (leads >> 30 & 1) != 0 ? 30 : (leads >> 31) != 0 ? 31 : 32;
         }
         Store(o, out);
-        // A character that the window's last bytes start and the next bytes
-        // end is left to the next window: a block ends where the reference
-        // would stop, never inside a character.
-        std::ptrdiff_t advance = BeforeCutCharacter(p + 32, 3) - p;
         p += advance;
         o += advance;
     }

@@ -281,17 +281,27 @@ TEST_P(Utf8FastPath, EqualsTheReference) {
     }
 }
 
-// A run of bytes that stay, copied eight at a time, stops before a
-// character it would cut, so that a block ends where the reference would
-// stop: here the capacity ends inside the last four-byte character. Mapped
-// over and over, as a block looks for runs at least every 16th time.
+// A block never ends inside a character, so that it ends where the
+// reference would stop: here the capacity ends inside a four-byte character
+// that stays, after a run of bytes that stay, copied eight at a time (mapped
+// over and over, as a block looks for runs at least every 16th time), and
+// after a 32-byte window that it follows.
 TEST_P(Utf8FastPath, StopsWhereTheReferenceDoes) {
     const MappingRules lower{WidthMapping::Keep, KanaMapping::Keep, CaseMapping::Lower};
-    const std::string text("\0\0\xC2\0\0\0\0\0\0\0\0 \0\x13_\n"
-                           "\xF2\xBA\xF2\x89\xBA\xBA\0\0\xBA\xF2\xBA\x89\xBA\x89\xBA\xBA\0\0",
-                           34);
-    for (int time = 0; time < 16; ++time)
-        ExpectSameAsReference(lower, text, 28, true);
+    const struct {
+        std::string text;
+        std::size_t capacity;
+    } cases[] = {
+        {std::string("\0\0\xC2\0\0\0\0\0\0\0\0 \0\x13_\n"
+                     "\xF2\xBA\xF2\x89\xBA\xBA\0\0\xBA\xF2\xBA\x89\xBA\x89\xBA\xBA\0\0",
+                     34),
+         28},
+        {std::string(31, 'a') + "\xF2\xBA\x89\xBA" + std::string(6, 'a'), 34},
+    };
+    for (const auto& c : cases) {
+        for (int time = 0; time < 16; ++time)
+            ExpectSameAsReference(lower, c.text, c.capacity, true);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, Utf8FastPath, testing::Bool(),
