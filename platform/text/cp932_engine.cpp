@@ -1,11 +1,13 @@
 #include "text/text_mapping.h"
 
 #include "text/block_mapping.h"
+#include "text/byte_vectors.h"
 #include "text/cp932_engine_table.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -194,6 +196,101 @@ unsigned char* MapBlock(const MappingTable& table, const unsigned char*& from,
     return o;
 }
 
+#if defined(__x86_64__)
+// The walk for rules that change no character's length (Cp932Vectors): 32
+// bytes at a time. Which bytes lead a character follows from where runs of
+// bytes that may lead one start: from a character's start, every other byte
+// of such a run leads, and the byte after a lead byte is its second.
+namespace vectors {
+
+using namespace byte_vectors;
+
+// All ones in each byte whose bit is set in `mask`.
+BYTE_VECTORS_INLINE V BytesOfMask(std::uint32_t mask) {
+    const V byteOfBit = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2,
+                                         2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const V bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201));
+    V spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(mask)), byteOfBit);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
+}
+
+// The lead bytes among the bytes that may lead (bit i for byte i), the first
+// byte starting a character: within each run of such bytes, those an even
+// number of places from its start.
+inline std::uint32_t LeadsOf(std::uint32_t mayLead) {
+    constexpr std::uint64_t kEven = 0x55555555;
+    std::uint64_t runs = mayLead;
+    std::uint64_t starts = runs & ~(runs << 1);
+    // Adding a run's start clears the run: what stays set is the runs with odd starts.
+    std::uint64_t evenStarted = runs & ~(runs + (starts & kEven));
+    std::uint64_t oddStarted = runs & ~evenStarted;
+    return static_cast<std::uint32_t>((evenStarted & kEven) | (oddStarted & ~kEven));
+}
+
+// A window reads 33 bytes: its 32 and the second byte of a character its
+// last byte leads.
+constexpr std::ptrdiff_t kWindowReach = 33;
+
+// Maps the characters that start before `limit` a window of 32 bytes at a
+// time while a window's reach is left; a window that the vectors cannot map
+// (a lead byte they leave out, or one without a second byte) goes one
+// character at a time, and so do the last bytes.
+template <AsciiForm kAscii>
+[[gnu::target("avx2")]] unsigned char* MapWindows(const MappingTable& table,
+                                                  const unsigned char*& from,
+                                                  const unsigned char* limit, unsigned char* o) {
+    const Cp932Vectors& vectors = table.vectors;
+    const HighByteSet leftOutLeads = HighByteSetOf(vectors.lowNibbles);
+    const ByteRange leadLow = RangeOf(0x81, 0x9F), leadHigh = RangeOf(0xE0, 0xFC),
+                    trailLow = RangeOf(0x40, 0x7E), trailHigh = RangeOf(0x80, 0xFC);
+    const ByteShift shift = ByteShiftOf(table.asciiShift);
+    const unsigned char* p = from;
+    while (limit - p >= kWindowReach) {
+        V first = Load(p), second = Load(p + 1);
+        std::uint32_t leads =
+            LeadsOf(MaskOf(_mm256_or_si256(Within(first, leadLow), Within(first, leadHigh))));
+        std::uint32_t seconds =
+            MaskOf(_mm256_or_si256(Within(second, trailLow), Within(second, trailHigh)));
+        std::uint32_t leftOut = MaskOf(InSet(first, leftOutLeads)) & leads;
+        if ((leads & ~seconds) != 0 || leftOut != 0) {
+            o = MapBlock<kAscii, false>(table, p, p + 32, o);
+            continue;
+        }
+        V out = first;
+        if constexpr (kAscii == AsciiForm::Shifted)
+            out = Shift(out, shift);
+        if (leads != 0) {
+            // Each lead byte of a range's characters takes the range's lead
+            // byte; the byte after it moves by the range's offset. Second
+            // bytes come from here, never from the ASCII shift.
+            V leadBytes = BytesOfMask(leads);
+            V moved = second;
+            for (int i = 0; i < vectors.count; ++i) {
+                const Cp932Vectors::Range& range = vectors.ranges[i];
+                V in = _mm256_and_si256(
+                    _mm256_and_si256(leadBytes, _mm256_cmpeq_epi8(first, Filled(range.lead))),
+                    Within(second, RangeOf(range.first, range.last)));
+                out = _mm256_add_epi8(out, _mm256_and_si256(in, Filled(static_cast<std::uint8_t>(
+                                                                    range.newLead - range.lead))));
+                moved = _mm256_add_epi8(moved, _mm256_and_si256(in, Filled(range.offset)));
+            }
+            out = _mm256_blendv_epi8(out, On<1>(moved), BytesOfMask(leads << 1));
+        }
+        Store(o, out);
+        // A character led by the last byte ends past the window: the next
+        // window starts with it.
+        std::ptrdiff_t advance = (leads >> 31) != 0 ? 31 : 32;
+        p += advance;
+        o += advance;
+    }
+    o = MapBlock<kAscii, false>(table, p, limit, o);
+    from = p;
+    return o;
+}
+
+} // namespace vectors
+#endif
+
 template <AsciiForm kAscii, bool kJoins>
 MappingStep MapCp932As(const MappingTable& table, std::string_view source, unsigned char* out,
                        std::size_t capacity, bool final) {
@@ -207,6 +304,17 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
                      std::size_t capacity, bool final) {
     const MappingTable& table = TableFor(rules);
     auto* out = reinterpret_cast<unsigned char*>(dest);
+#if defined(__x86_64__)
+    if (table.vectors.usable && byte_vectors::Usable()) {
+        using block_mapping::MapInBlocks;
+        using vectors::MapWindows;
+        return table.asciiForm == AsciiForm::Shifted
+                   ? MapInBlocks<kBlock, kReach, kBlockResult, MapWindows<AsciiForm::Shifted>,
+                                 RunCp932<true>>(table, source, out, capacity, final)
+                   : MapInBlocks<kBlock, kReach, kBlockResult, MapWindows<AsciiForm::Unchanged>,
+                                 RunCp932<true>>(table, source, out, capacity, final);
+    }
+#endif
     // Only the tables that widen ASCII join marks.
     return ascii_words::WithAsciiForm(table.asciiForm, [&]<AsciiForm kAscii>() {
         return MapCp932As<kAscii, kAscii == AsciiForm::Longer>(table, source, out, capacity, final);

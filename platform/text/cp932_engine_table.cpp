@@ -209,6 +209,71 @@ void AddAsciiForm(MappingTable& table) {
         throw std::logic_error("a table that joins marks but keeps ASCII narrow");
 }
 
+bool Kept(std::uint32_t entry, std::uint32_t bytes, unsigned length) {
+    return (entry & kBytesMask) == bytes && Length(entry) == length;
+}
+
+// The ranges that give the changed two-byte characters after `lead`, added
+// to `vectors`; false, adding none, when they do not fit. Every pair keeps
+// its length.
+bool AddLeadRanges(const MappingTable& table, unsigned lead, Cp932Vectors& vectors) {
+    Cp932Vectors::Range ranges[Cp932Vectors::kRanges];
+    int count = 0;
+    for (unsigned trail = 0; trail < 256; ++trail) {
+        if (!cp932::IsTrailByte(static_cast<unsigned char>(trail)))
+            continue;
+        std::uint32_t entry = table.entries[cp932::kLeadSlot[lead] * 256 + trail];
+        if (Kept(entry, lead | trail << 8, 2))
+            continue;
+        auto newLead = static_cast<std::uint8_t>(entry);
+        auto offset = static_cast<std::uint8_t>((entry >> 8) - trail);
+        Cp932Vectors::Range* last = count > 0 ? &ranges[count - 1] : nullptr;
+        if (last != nullptr && last->last + 1u == trail && last->newLead == newLead &&
+            last->offset == offset) {
+            last->last = static_cast<std::uint8_t>(trail);
+            continue;
+        }
+        if (vectors.count + count == Cp932Vectors::kRanges)
+            return false;
+        ranges[count++] = {static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail),
+                           static_cast<std::uint8_t>(trail), newLead, offset};
+    }
+    std::copy(ranges, ranges + count, vectors.ranges + vectors.count);
+    vectors.count += count;
+    return true;
+}
+
+// True when every byte on its own that is not ASCII stays, and every pair
+// of a lead byte and a byte that can follow it keeps its two bytes.
+bool LengthsKept(const MappingTable& table) {
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+        if (cp932::kLeadSlot[byte] == 0) {
+            if (!Kept(table.entries[byte], byte, 1))
+                return false;
+            continue;
+        }
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            if (cp932::IsTrailByte(static_cast<unsigned char>(trail)) &&
+                Length(table.entries[cp932::kLeadSlot[byte] * 256 + trail]) != 2)
+                return false;
+        }
+    }
+    return true;
+}
+
+void AddVectors(MappingTable& table) {
+    Cp932Vectors& vectors = table.vectors;
+    vectors.count = 0;
+    std::fill(std::begin(vectors.lowNibbles), std::end(vectors.lowNibbles), 0);
+    vectors.usable = (table.asciiForm == ascii_words::AsciiForm::Unchanged ||
+                      table.asciiForm == ascii_words::AsciiForm::Shifted) &&
+                     LengthsKept(table);
+    for (unsigned byte = 0x80; byte < 0x100 && vectors.usable; ++byte) {
+        if (cp932::kLeadSlot[byte] != 0 && !AddLeadRanges(table, byte, vectors))
+            vectors.lowNibbles[byte & 0xF] |= static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
+    }
+}
+
 // Static storage: a table's pages are touched only once its rules are used.
 std::array<MappingTable, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
@@ -224,6 +289,7 @@ const MappingTable& TableFor(const MappingRules& rules) {
     std::call_once(built[choice], [&] {
         Build(rules, tables[choice]);
         AddAsciiForm(tables[choice]);
+        AddVectors(tables[choice]);
     });
     return tables[choice];
 }

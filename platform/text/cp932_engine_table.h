@@ -34,6 +34,26 @@ inline constexpr unsigned char kMarkLead = 0x81;
 inline constexpr unsigned char kVoicedMarkTrail = 0x4A;     // ゛
 inline constexpr unsigned char kSemiVoicedMarkTrail = 0x4B; // ゜
 
+// What a vector walk of 32 bytes at a time needs, for rules that change no
+// character's length and join nothing: ASCII unchanged or shifted, every
+// byte on its own that is not ASCII unchanged, and each two-byte character
+// that changes given by a range of second bytes after one lead byte that
+// take another lead byte and move by an offset. A lead byte whose changes
+// need more ranges than there are sends its window to the walk of one
+// character at a time.
+struct Cp932Vectors {
+    static constexpr int kRanges = 6;
+    struct Range {
+        std::uint8_t lead, first, last, newLead, offset; // offset modulo 256
+    };
+    bool usable;
+    int count;
+    Range ranges[kRanges];
+    // Lead bytes the ranges leave out, by nibble: a byte is one when the bit
+    // for its high nibble (8-F as bits 0-7) is set in lowNibbles[its low nibble].
+    std::uint8_t lowNibbles[16];
+};
+
 struct MappingTable {
     std::uint32_t entries[kIndexCount];
     // None of the ASCII characters ever joins a mark, and only the tables
@@ -45,6 +65,7 @@ struct MappingTable {
     // For an entry with kJoinsMark: the form of the character joined with
     // ゛ ([slot][0]) or ゜ ([slot][1]), 0 where they do not join.
     std::uint32_t joined[kComposeSlotCount][2];
+    Cp932Vectors vectors;
 };
 
 // Built on first use, then shared; safe to call from any thread.

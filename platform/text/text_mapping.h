@@ -73,6 +73,11 @@ MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source
 MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
                     std::size_t capacity, bool final = true);
 
+// Whether MapCp932 and MapUtf8 may map 32 bytes at a time where the
+// processor has the instructions for it (yes unless told otherwise); tests
+// turn it off to check the walks that other processors take.
+void AllowVectorWalks(bool allow);
+
 // MapUtf8 one character at a time, as MapCp932Reference.
 MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,
                              std::size_t capacity, bool final = true);

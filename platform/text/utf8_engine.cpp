@@ -2,6 +2,7 @@
 
 #include "text/ascii_words.h"
 #include "text/block_mapping.h"
+#include "text/byte_vectors.h"
 #include "text/utf8.h"
 #include "text/utf8_engine_table.h"
 
@@ -236,16 +237,32 @@ template <AsciiForm kAscii>
     }
 }
 
+// Where a character that may start in the `n` bytes before `end` (n <= 3)
+// would go past it starts, or `end`: a byte from 0xC0 on always starts one,
+// and one from 0xE0 or 0xF0 may take three or four bytes.
+[[gnu::always_inline]] inline const unsigned char* BeforeCutCharacter(const unsigned char* end,
+                                                                      std::ptrdiff_t n) {
+    if (n >= 3 && end[-3] >= 0xF0)
+        return end - 3;
+    if (n >= 2 && end[-2] >= 0xE0)
+        return end - 2;
+    if (n >= 1 && end[-1] >= 0xC0)
+        return end - 1;
+    return end;
+}
+
 // The end of the run of bytes from p that a table's `kept` marks, in whole
-// steps of eight while eight are left before `limit`. What is left of the
-// run, shorter than eight bytes, is mapped character by character: finding
-// its end byte by byte cost more than mapping it.
+// steps of eight while eight are left before `limit`, and never inside a
+// character: where a block ends is where the reference would stop. What is
+// left of the run is mapped character by character: finding its end byte by
+// byte cost more than mapping it.
 [[gnu::always_inline]] inline const unsigned char*
 EndOfKeptBytes(const std::uint8_t* kept, const unsigned char* p, const unsigned char* limit) {
+    const unsigned char* start = p;
     while (limit - p >= 8 && (kept[p[0]] & kept[p[1]] & kept[p[2]] & kept[p[3]] & kept[p[4]] &
                               kept[p[5]] & kept[p[6]] & kept[p[7]]) != 0)
         p += 8;
-    return p;
+    return BeforeCutCharacter(p, std::min<std::ptrdiff_t>(p - start, 3));
 }
 
 constexpr unsigned kMostMisses = 4;
@@ -282,9 +299,7 @@ unsigned char* MapCharacters(const Utf8MappingTable& table, const unsigned char*
         if constexpr (kRuns) {
             if (misses < kMostMisses && t.kept[lead] != 0) {
                 // Kanji and whatever else the rules leave alone, copied as a
-                // run. A run may end inside a character: its last bytes are
-                // then copied one by one below, as bytes that start no
-                // character.
+                // run.
                 const unsigned char* end = EndOfKeptBytes(t.kept, p, limit);
                 if (end != p) {
                     CopyRun(o, p, static_cast<std::size_t>(end - p));
@@ -348,6 +363,117 @@ unsigned char* MapBlock(const Utf8MappingTable& table, const unsigned char*& fro
     return o;
 }
 
+#if defined(__x86_64__)
+// The walk for rules that change no character's length (Utf8Vectors): 32
+// bytes at a time, each byte mapped from itself and the two before it.
+namespace vectors {
+
+using namespace byte_vectors;
+
+struct Page {
+    int count; // the ranges in use
+    ByteRange range[Utf8Vectors::kRanges];
+    V offset[Utf8Vectors::kRanges];
+};
+
+BYTE_VECTORS_INLINE Page PageOf(const Utf8Vectors::Range* ranges) {
+    Page page{};
+    for (int i = 0; i < Utf8Vectors::kRanges && ranges[i].first <= ranges[i].last; ++i) {
+        page.range[i] = RangeOf(ranges[i].first, ranges[i].last);
+        page.offset[i] = Filled(ranges[i].offset);
+        page.count = i + 1;
+    }
+    return page;
+}
+
+// The offset of each low byte's range in the page, 0 outside them.
+BYTE_VECTORS_INLINE V OffsetIn(const Page& page, V low) {
+    V offset = _mm256_setzero_si256();
+    for (int i = 0; i < page.count; ++i)
+        offset =
+            _mm256_add_epi8(offset, _mm256_and_si256(Within(low, page.range[i]), page.offset[i]));
+    return offset;
+}
+
+// A window reads 34 bytes: its 32 and the two after them that its last
+// characters may take. It may end inside a character that stays, whose
+// last bytes are then copied on their own; at least three bytes are left
+// after the last window, so that the block goes on to where the reference
+// would stop, never ending inside a character.
+constexpr std::ptrdiff_t kWindowReach = 34;
+constexpr std::ptrdiff_t kWindowsLeave = 3;
+
+// Maps the characters that start before `limit` a window of 32 bytes at a
+// time while a window's reach is left; a window holding a lead byte that the
+// vectors cannot map goes one character at a time, and so do the last bytes.
+template <AsciiForm kAscii>
+[[gnu::target("avx2")]] unsigned char* MapWindows(const Utf8MappingTable& table,
+                                                  const unsigned char*& from,
+                                                  const unsigned char* limit, unsigned char* o) {
+    const Utf8Vectors& vectors = table.vectors;
+    const Page kana = PageOf(vectors.kana), forms = PageOf(vectors.forms);
+    const HighByteSet unmappedLeads = HighByteSetOf(vectors.lowNibbles);
+    // The lead bytes of the pages that change; 0xFF, which leads nothing,
+    // for one that stays.
+    const V kanaLead = Filled(kana.count > 0 ? 0xE3 : 0xFF),
+            formLead = Filled(forms.count > 0 ? 0xEF : 0xFF);
+    const ByteRange follows = RangeOf(0x80, 0xBF), kanaSecond = RangeOf(0x80, 0x83),
+                    formSecond = RangeOf(0xBC, 0xBF);
+    const ByteShift shift = ByteShiftOf(table.asciiShift);
+    const unsigned char* p = from;
+    std::size_t copied = 0;
+    while (limit - p >= std::max(kWindowReach, 32 + kWindowsLeave)) {
+        V first = Load(p);
+        V unmapped = InSet(first, unmappedLeads);
+        if (!_mm256_testz_si256(unmapped, unmapped)) {
+            o = MapCharacters<kAscii, JoinedMarks::None, false>(table, p, p + 32, o, copied);
+            continue;
+        }
+        V out = first;
+        if constexpr (kAscii == AsciiForm::Shifted)
+            out = Shift(out, shift);
+        std::ptrdiff_t advance = 32;
+        V pageLeads =
+            _mm256_or_si256(_mm256_cmpeq_epi8(first, kanaLead), _mm256_cmpeq_epi8(first, formLead));
+        if (!_mm256_testz_si256(pageLeads, pageLeads)) {
+            // The lead bytes of the pages' characters, then each one's code
+            // point's low byte, moved by its range's offset.
+            V second = Load(p + 1), third = Load(p + 2);
+            V complete = Within(third, follows);
+            V isKana = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(first, Filled(0xE3)),
+                                                         Within(second, kanaSecond)),
+                                        complete);
+            V isForm = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(first, Filled(0xEF)),
+                                                         Within(second, formSecond)),
+                                        complete);
+            V lead = _mm256_or_si256(isKana, isForm);
+            V low = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(second, Filled(0x03)), 6),
+                                    _mm256_and_si256(third, Filled(0x3F)));
+            V moved = _mm256_add_epi8(
+                low, _mm256_blendv_epi8(OffsetIn(forms, low), OffsetIn(kana, low), isKana));
+            V secondOut =
+                _mm256_or_si256(_mm256_and_si256(second, Filled(0xFC)),
+                                _mm256_and_si256(_mm256_srli_epi16(moved, 6), Filled(0x03)));
+            V thirdOut = _mm256_or_si256(_mm256_and_si256(moved, Filled(0x3F)), Filled(0x80));
+            out = _mm256_blendv_epi8(out, On<1>(secondOut), On<1>(lead));
+            out = _mm256_blendv_epi8(out, On<2>(thirdOut), On<2>(lead));
+            // A character led by one of the last two bytes ends past the
+            // window: the next window starts with it.
+            auto leads = static_cast<unsigned>(_mm256_movemask_epi8(lead));
+            advance = (leads >> 30 & 1) != 0 ? 30 : (leads >> 31) != 0 ? 31 : 32;
+        }
+        Store(o, out);
+        p += advance;
+        o += advance;
+    }
+    o = MapCharacters<kAscii, JoinedMarks::None, false>(table, p, limit, o, copied);
+    from = p;
+    return o;
+}
+
+} // namespace vectors
+#endif
+
 template <AsciiForm kAscii, JoinedMarks kJoins>
 MappingStep MapUtf8As(const Utf8MappingTable& table, std::string_view source, unsigned char* out,
                       std::size_t capacity, bool final) {
@@ -363,6 +489,17 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     auto* out = reinterpret_cast<unsigned char*>(dest);
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
+#if defined(__x86_64__)
+    if (table.vectors.usable && byte_vectors::Usable()) {
+        using block_mapping::MapInBlocks;
+        using vectors::MapWindows;
+        return table.asciiForm == AsciiForm::Shifted
+                   ? MapInBlocks<kBlock, kReach, kBlockResult, MapWindows<AsciiForm::Shifted>,
+                                 RunUtf8>(table, source, out, capacity, final)
+                   : MapInBlocks<kBlock, kReach, kBlockResult, MapWindows<AsciiForm::Unchanged>,
+                                 RunUtf8>(table, source, out, capacity, final);
+    }
+#endif
     return ascii_words::WithAsciiForm(table.asciiForm, [&]<AsciiForm kAscii>() {
         switch (table.joins) {
         case JoinedMarks::Any:

@@ -213,6 +213,56 @@ void AddKeptBytes(Utf8MappingTable& table) {
     }
 }
 
+// The ranges by which the characters of the 256-character page from
+// `page`, three bytes each, move within it, into `ranges`; false when some
+// change another way or more ranges than there are would be needed.
+bool PageRanges(const Utf8MappingTable& table, char32_t page, Utf8Vectors::Range* ranges) {
+    for (int i = 0; i < Utf8Vectors::kRanges; ++i)
+        ranges[i] = {1, 0, 0};
+    int used = 0;
+    for (unsigned low = 0; low < 256; ++low) {
+        std::uint64_t entry = table.EntryOf(page + low);
+        if (entry == 0)
+            continue;
+        if (LengthChangeOf(entry) != 0 || SlotOf(entry) != 0)
+            return false;
+        char text[4];
+        utf8::Encode(page + low, text);
+        unsigned char form[3];
+        for (int i = 0; i < 3; ++i)
+            form[i] = static_cast<unsigned char>(text[i] ^ (entry >> (8 * i)));
+        utf8::Decoded mapped = utf8::Decode(form, form + 3);
+        if (mapped.kind != utf8::Sequence::Valid || (mapped.codePoint & ~0xFFu) != page)
+            return false;
+        auto offset = static_cast<std::uint8_t>(mapped.codePoint - page - low);
+        Utf8Vectors::Range* last = used > 0 ? &ranges[used - 1] : nullptr;
+        if (last != nullptr && last->last + 1u == low && last->offset == offset) {
+            last->last = static_cast<std::uint8_t>(low);
+            continue;
+        }
+        if (used == Utf8Vectors::kRanges)
+            return false;
+        ranges[used++] = {static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(low), offset};
+    }
+    return true;
+}
+
+void AddVectors(Utf8MappingTable& table) {
+    Utf8Vectors& vectors = table.vectors;
+    vectors.usable =
+        table.joins == JoinedMarks::None && (table.asciiForm == ascii_words::AsciiForm::Unchanged ||
+                                             table.asciiForm == ascii_words::AsciiForm::Shifted);
+    // E3 and EF lead the two pages, whose other characters must all stay.
+    bool kana = AllStay(table, 0x3100, 0x3FFF) && PageRanges(table, 0x3000, vectors.kana);
+    bool forms = AllStay(table, 0xF000, 0xFEFF) && PageRanges(table, 0xFF00, vectors.forms);
+    std::fill(std::begin(vectors.lowNibbles), std::end(vectors.lowNibbles), 0);
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+        bool mapped = table.kept[byte] != 0 || (byte == 0xE3 && kana) || (byte == 0xEF && forms);
+        if (!mapped)
+            vectors.lowNibbles[byte & 0xF] |= static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
+    }
+}
+
 // Made on first use: constructing all of them would cost every run's start.
 std::array<std::unique_ptr<Utf8MappingTable>, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
@@ -225,6 +275,7 @@ const Utf8MappingTable& Utf8TableFor(const MappingRules& rules) {
         auto table = std::make_unique<Utf8MappingTable>();
         Build(ListsOf(rules), *table);
         AddKeptBytes(*table);
+        AddVectors(*table);
         tables[choice] = std::move(table);
     });
     return *tables[choice];

@@ -60,6 +60,28 @@ inline constexpr char32_t kIndexedLimit = kBlockCount * kBlockSize;
 
 enum class JoinedMarks { None, Any, Combining };
 
+// What a vector walk of 32 bytes at a time needs, for rules that change no
+// character's length and join nothing: ASCII unchanged or shifted, and in
+// two pages of three-byte characters, U+3000-U+30FF (lead byte E3, second
+// byte 80-83) and U+FF00-U+FFFF (EF, BC-BF), each changed character moved
+// within its page by a few ranges' offsets. Any other lead byte of a
+// character that changes sends its window to the walk of one character at
+// a time.
+struct Utf8Vectors {
+    static constexpr int kRanges = 4;
+    // The characters from first to last of a page (the low byte of their
+    // code point) move by `offset`, modulo 256; an unused range has first > last.
+    struct Range {
+        std::uint8_t first, last, offset;
+    };
+    bool usable;
+    Range kana[kRanges];  // U+3000-U+30FF
+    Range forms[kRanges]; // U+FF00-U+FFFF
+    // Lead bytes the vectors cannot map, by nibble: a byte is one when the
+    // bit for its high nibble (8-F as bits 0-7) is set in lowNibbles[its low nibble].
+    std::uint8_t lowNibbles[16];
+};
+
 struct Utf8MappingTable {
     // The form of each ASCII character, even when it stays.
     std::uint64_t ascii[128];
@@ -81,6 +103,7 @@ struct Utf8MappingTable {
     // ASCII character that stays, a lead byte all of whose characters stay,
     // a byte that follows a lead byte, a byte that starts no character.
     std::uint8_t kept[256];
+    Utf8Vectors vectors;
 
     // The entry of a character that is not ASCII.
     std::uint64_t EntryOf(char32_t u) const {

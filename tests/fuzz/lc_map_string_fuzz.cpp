@@ -107,12 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        static_cast<KanaMapping>(data[2] % 3),
                        static_cast<CaseMapping>(data[3] % 3)};
     std::string_view text(source.data(), source.size());
-    for (std::size_t room : {static_cast<std::size_t>(capacity), text.size() * 3 + 8}) {
-        for (bool final : {true, false}) {
-            RequireSameAsReference(MapCp932, MapCp932Reference, rules, text, room, final);
-            RequireSameAsReference(MapUtf8, MapUtf8Reference, rules, text, room, final);
+    // With and without the 32-byte walks, where the processor has them.
+    for (bool vectors : {true, false}) {
+        AllowVectorWalks(vectors);
+        for (std::size_t room : {static_cast<std::size_t>(capacity), text.size() * 3 + 8}) {
+            for (bool final : {true, false}) {
+                RequireSameAsReference(MapCp932, MapCp932Reference, rules, text, room, final);
+                RequireSameAsReference(MapUtf8, MapUtf8Reference, rules, text, room, final);
+            }
         }
     }
+    AllowVectorWalks(true);
 
     if (needed > 0) {
         // The same text in two pieces, through the engine underneath.

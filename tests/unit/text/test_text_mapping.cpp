@@ -95,6 +95,27 @@ std::string RandomCp932(std::mt19937& random, std::size_t size) {
     return text;
 }
 
+// Random CP932 text of what rules of one length map in whole windows at a
+// time: ASCII letters and the bytes beside them, kana and full-width letters
+// whose second bytes are ASCII letters, runs of lead bytes, and bytes on
+// their own that are no character.
+std::string WindowCp932(std::mt19937& random, std::size_t size) {
+    static const std::vector<std::string> kPieces = [] {
+        std::vector<std::string> pieces;
+        for (const char* piece :
+             {"a",  "Z",  "@",  "[",  "`",  "{",  " ", "\n", "か", "ゝ", "ぁ", "ア", "カ",
+              "ガ", "ヾ", "ヽ", "ー", "ａ", "Ａ", "ω", "Ω",  "Ж",  "漢", "腕", "ｶ",  "ﾞ"})
+            pieces.push_back(AnsiFromUtf8(piece));
+        for (const char* bytes : {"\x80", "\xA0", "\xFD", "\x9F\x9F", "\xE0\xE0"})
+            pieces.emplace_back(bytes);
+        return pieces;
+    }();
+    std::string text;
+    while (text.size() < size)
+        text += kPieces[random() % kPieces.size()];
+    return text;
+}
+
 // Both into blocks filled with a canary byte: the same step, the same bytes,
 // nothing written after the result.
 void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std::size_t capacity,
@@ -112,21 +133,32 @@ void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std
         << "written after the result";
 }
 
-TEST(TextMapping, Cp932FastPathMatchesReferenceOnRandomText) {
+// With and without the 32-byte walks, so that the walks of processors
+// without them are checked on any processor.
+class Cp932FastPath : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { AllowVectorWalks(GetParam()); }
+    void TearDown() override { AllowVectorWalks(true); }
+};
+
+TEST_P(Cp932FastPath, MatchesReferenceOnRandomText) {
     std::mt19937 random(7);
-    for (int width = 0; width < 3; ++width) {
-        for (int kana = 0; kana < 3; ++kana) {
-            for (int letterCase = 0; letterCase < 3; ++letterCase) {
-                MappingRules rules{static_cast<WidthMapping>(width), static_cast<KanaMapping>(kana),
-                                   static_cast<CaseMapping>(letterCase)};
-                SCOPED_TRACE(testing::Message() << width << kana << letterCase);
-                for (int round = 0; round < 12; ++round) {
-                    // Several blocks, so that blocks map straight into the destination.
-                    std::string text = RandomCp932(random, random() % 3000);
-                    std::size_t roomy = text.size() * 2 + 64;
-                    for (std::size_t capacity : {roomy, random() % roomy}) {
-                        for (bool final : {true, false})
-                            ExpectSameAsReference(rules, text, capacity, final);
+    for (auto makeText : {RandomCp932, WindowCp932}) {
+        for (int width = 0; width < 3; ++width) {
+            for (int kana = 0; kana < 3; ++kana) {
+                for (int letterCase = 0; letterCase < 3; ++letterCase) {
+                    MappingRules rules{static_cast<WidthMapping>(width),
+                                       static_cast<KanaMapping>(kana),
+                                       static_cast<CaseMapping>(letterCase)};
+                    SCOPED_TRACE(testing::Message() << width << kana << letterCase);
+                    for (int round = 0; round < 12; ++round) {
+                        // Several blocks, so that blocks map straight into the destination.
+                        std::string text = makeText(random, random() % 3000);
+                        std::size_t roomy = text.size() * 2 + 64;
+                        for (std::size_t capacity : {roomy, random() % roomy}) {
+                            for (bool final : {true, false})
+                                ExpectSameAsReference(rules, text, capacity, final);
+                        }
                     }
                 }
             }
@@ -136,7 +168,7 @@ TEST(TextMapping, Cp932FastPathMatchesReferenceOnRandomText) {
 
 // Every length of one text, so that the engine's blocks end at every place
 // relative to the text's end; with room to spare, as velnor-convert gives it.
-TEST(TextMapping, Cp932FastPathMatchesReferenceAtEveryLength) {
+TEST_P(Cp932FastPath, MatchesReferenceAtEveryLength) {
     std::mt19937 random(11);
     const std::string text = RandomCp932(random, 1600);
     for (const MappingRules& rules : kAllRules) {
@@ -145,6 +177,11 @@ TEST(TextMapping, Cp932FastPathMatchesReferenceAtEveryLength) {
                                   true);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, Cp932FastPath, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& walks) {
+                             return walks.param ? "Vectors" : "NoVectors";
+                         });
 
 // Every two bytes: with every rule kept, only a lead byte that no byte can
 // follow changes (to "・"); a lead byte and any byte that can follow it, a

@@ -197,6 +197,42 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
     return text;
 }
 
+// Text of what rules of one length map in whole windows at a time: ASCII,
+// kana and full-width forms that change, their neighbours that stay, and
+// the broken or cut-off sequences that look like them, each character
+// landing at every place in a window somewhere.
+std::string PageText(std::mt19937& random, std::size_t size) {
+    static const char* const kPieces[] = {"a",
+                                          "Z",
+                                          " ",
+                                          "\n",
+                                          "か",
+                                          "ゝ",
+                                          "ゔ",
+                                          "ぁ",
+                                          "ア",
+                                          "ヽ",
+                                          "ヴ",
+                                          "ヷ",
+                                          "ａ",
+                                          "Ｚ",
+                                          "ｶ",
+                                          "ﾞ",
+                                          "、",
+                                          "〒",
+                                          "ㅁ",
+                                          "﹁",
+                                          "漢",
+                                          "\xE3\x81",
+                                          "\xE3\x81"
+                                          "A",
+                                          "\xEF\xBD"};
+    std::string text;
+    while (text.size() < size)
+        text += kPieces[random() % std::size(kPieces)];
+    return text;
+}
+
 // Maps by the fast path and the reference into guarded destinations: the
 // same step, the same bytes, and nothing written after them.
 void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std::size_t capacity,
@@ -212,27 +248,66 @@ void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std
     ASSERT_EQ(fast.find_first_not_of(kGuard, got.written), std::string::npos);
 }
 
+// With and without the 32-byte walks, so that the walks of processors
+// without them are checked on any processor.
+class Utf8FastPath : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { AllowVectorWalks(GetParam()); }
+    void TearDown() override { AllowVectorWalks(true); }
+};
+
 // The fast path and the one-character reference agree on every choice of
 // rules: at every capacity near the result's size, whole or as a piece, and
 // with room to spare (as velnor-convert gives) for texts ending anywhere.
-TEST(Utf8Mapping, FastPathEqualsTheReference) {
+TEST_P(Utf8FastPath, EqualsTheReference) {
     std::mt19937 random(11);
-    for (const MappingRules& rules : AllRules()) {
-        std::string text = RandomText(random, 3000 + random() % 3000);
-        std::size_t whole = Map(rules, text).size();
-        for (std::size_t capacity : {whole, whole - 1, whole - 5, whole / 2, whole + 64}) {
-            for (bool final : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "capacity " << capacity << " final " << final);
-                ExpectSameAsReference(rules, text, capacity, final);
+    for (auto makeText : {RandomText, PageText}) {
+        for (const MappingRules& rules : AllRules()) {
+            std::string text = makeText(random, 3000 + random() % 3000);
+            std::size_t whole = Map(rules, text).size();
+            for (std::size_t capacity : {whole, whole - 1, whole - 5, whole / 2, whole + 64}) {
+                for (bool final : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "capacity " << capacity << " final " << final);
+                    ExpectSameAsReference(rules, text, capacity, final);
+                }
             }
-        }
-        for (std::size_t size = text.size() - 48; size < text.size(); ++size) {
-            SCOPED_TRACE(testing::Message() << "size " << size);
-            ExpectSameAsReference(rules, std::string_view(text).substr(0, size), 3 * size + 8,
-                                  true);
+            for (std::size_t size = text.size() - 48; size < text.size(); ++size) {
+                SCOPED_TRACE(testing::Message() << "size " << size);
+                ExpectSameAsReference(rules, std::string_view(text).substr(0, size), 3 * size + 8,
+                                      true);
+            }
         }
     }
 }
+
+// A block never ends inside a character, so that it ends where the
+// reference would stop: here the capacity ends inside a four-byte character
+// that stays, after a run of bytes that stay, copied eight at a time (mapped
+// over and over, as a block looks for runs at least every 16th time), and
+// after a 32-byte window that it follows.
+TEST_P(Utf8FastPath, StopsWhereTheReferenceDoes) {
+    const MappingRules lower{WidthMapping::Keep, KanaMapping::Keep, CaseMapping::Lower};
+    const struct {
+        std::string text;
+        std::size_t capacity;
+    } cases[] = {
+        {std::string("\0\0\xC2\0\0\0\0\0\0\0\0 \0\x13_\n"
+                     "\xF2\xBA\xF2\x89\xBA\xBA\0\0\xBA\xF2\xBA\x89\xBA\x89\xBA\xBA\0\0",
+                     34),
+         28},
+        {std::string(31, 'a') + "\xF2\xBA\x89\xBA" + std::string(6, 'a'), 34},
+    };
+    for (const auto& c : cases) {
+        for (int time = 0; time < 16; ++time)
+            ExpectSameAsReference(lower, c.text, c.capacity, true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, Utf8FastPath, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& walks) {
+                             return walks.param ? "Vectors" : "NoVectors";
+                         });
 
 // Cut anywhere, the pieces map as the whole: a kana waits for the mark that
 // may follow it, and a character cut off waits for its other bytes.

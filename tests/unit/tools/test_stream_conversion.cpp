@@ -34,6 +34,19 @@ std::string MapWhole(const ConvertOptions& options, const std::string& text) {
     return out;
 }
 
+// A descriptor of a temporary file that holds `text`, at its start.
+int FileHolding(const std::string& text) {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr)
+        return -1;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+    int fd = dup(fileno(file));
+    std::fclose(file);
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
 // Reads everything from `fd` on a thread of its own, so that a writer to the
 // other end of its pipe never blocks for good.
 class TDrain {
@@ -91,13 +104,8 @@ TEST_P(StreamConversion, WorkersWriteTheWholeTextMappedInOrder) {
             close(fd);
         });
     } else {
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fflush(file);
-        in = dup(fileno(file));
-        std::fclose(file);
-        lseek(in, 0, SEEK_SET);
+        in = FileHolding(text);
+        ASSERT_GE(in, 0);
     }
     int pipeOut[2];
     ASSERT_EQ(pipe(pipeOut), 0);
@@ -122,5 +130,38 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamCase{"UTF-8 from a file", StreamEncoding::Utf8, false},
                     StreamCase{"CP932 from a pipe", StreamEncoding::Cp932, true},
                     StreamCase{"CP932 from a file", StreamEncoding::Cp932, false}));
+
+// A file is read from where its descriptor stands, not from its start, to
+// its end, where the descriptor is left, as reading it would leave it: one
+// whose last character has no line end after it, mapped as the text's last,
+// and one of whole pieces, each ending with a line end.
+TEST(StreamConversion, FileFromItsOffsetToItsEnd) {
+    ConvertOptions options;
+    options.rules = {WidthMapping::Full, KanaMapping::Hiragana, CaseMapping::Keep};
+    std::string wholePieces;
+    while (wholePieces.size() < 512 * 1024)
+        wholePieces += std::string(1020, 'a') + "ｶ\n"; // 1024 bytes
+    for (const std::string& text : {LongText() + "ｶ", wholePieces}) {
+        const std::string skipped(5001, 'x');
+        int in = FileHolding(skipped + text);
+        ASSERT_GE(in, 0);
+        ASSERT_EQ(lseek(in, static_cast<off_t>(skipped.size()), SEEK_SET), 5001);
+        int pipeOut[2];
+        ASSERT_EQ(pipe(pipeOut), 0);
+        TDrain drain(pipeOut[0]);
+
+        std::string error = ConvertStream(options, in, pipeOut[1]);
+        close(pipeOut[1]);
+        off_t left = lseek(in, 0, SEEK_CUR);
+        close(in);
+
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(left, static_cast<off_t>(skipped.size() + text.size()));
+        std::string out = drain.Text();
+        std::string expected = MapWhole(options, text);
+        ASSERT_EQ(out.size(), expected.size()) << text.size();
+        EXPECT_TRUE(out == expected);
+    }
+}
 
 } // namespace

@@ -1,0 +1,21 @@
+#include "text/byte_vectors.h"
+
+#include "text/text_mapping.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> allowed = true;
+
+} // namespace
+
+void AllowVectorWalks(bool allow) {
+    allowed.store(allow, std::memory_order_relaxed);
+}
+
+#if defined(__x86_64__)
+bool byte_vectors::Usable() {
+    return allowed.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
+}
+#endif

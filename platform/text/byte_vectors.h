@@ -1,0 +1,102 @@
+#pragma once
+
+// 32 bytes at a time with AVX2, for the engines' walks of rules that change
+// no character's length. Built for any x86-64 processor: the functions carry
+// their own target, and the engines call them only when the processor has
+// AVX2.
+#if defined(__x86_64__)
+
+#include "text/ascii_words.h"
+
+#include <cstdint>
+#include <immintrin.h>
+
+#define BYTE_VECTORS_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
+
+namespace byte_vectors {
+
+// True when the processor has AVX2 and the walks are allowed (AllowVectorWalks).
+bool Usable();
+
+using V = __m256i;
+
+BYTE_VECTORS_INLINE V Load(const unsigned char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+}
+
+BYTE_VECTORS_INLINE void Store(unsigned char* p, V x) {
+    _mm256_storeu_si256(reinterpret_cast<V*>(p), x);
+}
+
+// `byte` in every place.
+BYTE_VECTORS_INLINE V Filled(std::uint8_t byte) {
+    return _mm256_set1_epi8(static_cast<char>(byte));
+}
+
+// A range of bytes as its first and its width (last - first), unsigned.
+struct ByteRange {
+    V first, width;
+};
+
+BYTE_VECTORS_INLINE ByteRange RangeOf(std::uint8_t first, std::uint8_t last) {
+    return {Filled(first), Filled(static_cast<std::uint8_t>(last - first))};
+}
+
+// All ones in each byte within the range.
+BYTE_VECTORS_INLINE V Within(V x, ByteRange range) {
+    V above = _mm256_sub_epi8(x, range.first);
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(above, range.width), above);
+}
+
+// A case rule's shift of ASCII letters (ascii_words::AsciiShift).
+struct ByteShift {
+    ByteRange moving;
+    V raise, lower;
+};
+
+BYTE_VECTORS_INLINE ByteShift ByteShiftOf(const ascii_words::AsciiShift& shift) {
+    return {RangeOf(shift.first, shift.last), Filled(shift.raise), Filled(shift.lower)};
+}
+
+// Each byte in the shift's range moved by it.
+BYTE_VECTORS_INLINE V Shift(V x, const ByteShift& shift) {
+    V moving = Within(x, shift.moving);
+    return _mm256_sub_epi8(_mm256_add_epi8(x, _mm256_and_si256(moving, shift.raise)),
+                           _mm256_and_si256(moving, shift.lower));
+}
+
+// A set of bytes from 0x80 on, by nibble: a byte is in it when the bit for
+// its high nibble (8-F as bits 0-7) is set in lowNibbles[its low nibble].
+struct HighByteSet {
+    V lowNibbles, highNibbles;
+};
+
+BYTE_VECTORS_INLINE HighByteSet HighByteSetOf(const std::uint8_t* lowNibbles) {
+    return {
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lowNibbles))),
+        _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0,
+                         0, 1, 2, 4, 8, 16, 32, 64, -128)};
+}
+
+// All ones in each byte in the set.
+BYTE_VECTORS_INLINE V InSet(V x, const HighByteSet& set) {
+    const V nibble = Filled(0x0F);
+    V bits = _mm256_and_si256(
+        _mm256_shuffle_epi8(set.lowNibbles, _mm256_and_si256(x, nibble)),
+        _mm256_shuffle_epi8(set.highNibbles, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)));
+    return _mm256_xor_si256(_mm256_cmpeq_epi8(bits, _mm256_setzero_si256()), Filled(0xFF));
+}
+
+// Bit i for byte i: its top bit.
+BYTE_VECTORS_INLINE std::uint32_t MaskOf(V x) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+}
+
+// Each byte moved n places on, to the higher addresses, after n zeros.
+template <int n> BYTE_VECTORS_INLINE V On(V x) {
+    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 16 - n);
+}
+
+} // namespace byte_vectors
+
+#endif
