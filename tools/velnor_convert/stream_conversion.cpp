@@ -1,7 +1,5 @@
 #include "stream_conversion.h"
 
-#include "mapped_input.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -56,15 +54,10 @@ struct Buffers {
 // within the whole text. A piece without a line end (a very long line) is
 // mapped while its worker still holds the input, with its last character
 // held back for the next piece should a following one join it.
-//
-// A regular file is mapped and its pieces mapped straight from it, without
-// being copied first; its last part, less than a piece, is read like a pipe
-// from where the mapping ends, which also takes in whatever was added to the
-// file since it was mapped.
 class TStreamConversion {
 public:
     TStreamConversion(const ConvertOptions& options, int in, int out)
-        : FOptions(options), FIn(in), FOut(out), FMapped(in, 2 * kPieceSize) {}
+        : FOptions(options), FIn(in), FOut(out) {}
 
     std::string Run() {
         unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
@@ -82,7 +75,6 @@ public:
 
 private:
     struct Piece {
-        const char* text = nullptr; // in the worker's buffer or the mapped file
         std::uint64_t number = 0;
         std::size_t size = 0;
         bool last = false;
@@ -98,9 +90,9 @@ private:
                 onFirstPiece();
             first = false;
             if (!piece.mapped)
-                piece.written =
-                    Map(std::string_view(piece.text, piece.size), buffers.result.get(), true)
-                        .written;
+                piece.written = Map(std::string_view(buffers.piece.get(), piece.size),
+                                    buffers.result.get(), true)
+                                    .written;
             Put(piece, buffers.result.get());
         }
     }
@@ -111,48 +103,12 @@ private:
                    : MapUtf8(FOptions.rules, source, result, kResultSize, final);
     }
 
-    // Takes the next piece: from the mapped file while a whole piece of it is
-    // left, else read into `buffers`; false once the input is used up or has
-    // failed.
+    // Reads the next piece into `buffers`; false once the input is used up
+    // or has failed. A piece without a line end is mapped here.
     bool Take(Buffers& buffers, Piece& piece) {
         std::lock_guard lock(FInput);
         if (FAtEnd || FFailed)
             return false;
-        if (!FReadingOn) {
-            std::string_view mapped = FMapped.Text().substr(FMappedAt);
-            if (mapped.size() >= kPieceSize) {
-                piece.text = mapped.data();
-                piece.last = false;
-                piece.number = FNextPiece++;
-                piece.size = Cut(std::string_view(mapped.data(), kPieceSize), buffers, piece);
-                FMappedAt += piece.size;
-                return true;
-            }
-            if (!ReadOnAfter(mapped))
-                return false;
-        }
-        return Read(buffers, piece);
-    }
-
-    // Leaves the mapped file, if there is one, to read on where it ends,
-    // with what is left of it, less than a piece, held back.
-    bool ReadOnAfter(std::string_view rest) {
-        FReadingOn = true;
-        if (FMapped.Text().empty())
-            return true;
-        std::memcpy(FCarry, rest.data(), rest.size());
-        FCarried = rest.size();
-        FMappedAt += rest.size();
-        if (lseek(FIn, FMapped.End(), SEEK_SET) < 0) {
-            FAtEnd = true;
-            Fail(ErrorText("cannot read standard input"));
-            return false;
-        }
-        return true;
-    }
-
-    // Reads the next piece into `buffers`, after what was held back.
-    bool Read(Buffers& buffers, Piece& piece) {
         char* text = buffers.piece.get();
         std::memcpy(text, FCarry, FCarried);
         ssize_t n;
@@ -165,31 +121,29 @@ private:
             return false;
         }
         FAtEnd = n == 0;
-        piece.text = text;
         piece.last = FAtEnd;
         piece.number = FNextPiece++;
+        piece.size = FCarried + static_cast<std::size_t>(n);
         piece.mapped = false;
-        std::size_t size = FCarried + static_cast<std::size_t>(n);
-        std::size_t cut = FAtEnd ? size : Cut(std::string_view(text, size), buffers, piece);
+        std::size_t cut = piece.size;
+        if (!FAtEnd) {
+            const void* lineEnd = memrchr(text, '\n', piece.size);
+            if (lineEnd != nullptr) {
+                cut = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text) + 1;
+            } else {
+                MappingStep step =
+                    Map(std::string_view(text, piece.size), buffers.result.get(), false);
+                piece.mapped = true;
+                piece.written = step.written;
+                cut = step.consumed;
+            }
+        }
         // What is held back: the bytes after the last line end, or a
         // character that the next piece may complete.
-        FCarried = size - cut;
+        FCarried = piece.size - cut;
         std::memcpy(FCarry, text + cut, FCarried);
         piece.size = cut;
         return true;
-    }
-
-    // Where a piece that is not the input's last ends: after its last line
-    // end, or, without one, where mapping it stops short of a character the
-    // next piece may complete; it is then mapped here.
-    std::size_t Cut(std::string_view text, Buffers& buffers, Piece& piece) const {
-        piece.mapped = false;
-        if (const void* lineEnd = memrchr(text.data(), '\n', text.size()))
-            return static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text.data()) + 1;
-        MappingStep step = Map(text, buffers.result.get(), false);
-        piece.mapped = true;
-        piece.written = step.written;
-        return step.consumed;
     }
 
     void Put(const Piece& piece, const char* result) {
@@ -214,11 +168,8 @@ private:
     const int FIn;
     const int FOut;
 
-    std::mutex FInput; // guards the reading, FMappedAt, FCarry and FNextPiece
+    std::mutex FInput; // guards the reading, FCarry and FNextPiece
     bool FAtEnd = false;
-    const TMappedInput FMapped;
-    std::size_t FMappedAt = 0; // what of FMapped.Text() is taken
-    bool FReadingOn = false;   // past the mapped file, or none was mapped
     char FCarry[kPieceSize];
     std::size_t FCarried = 0;
     std::uint64_t FNextPiece = 0;
