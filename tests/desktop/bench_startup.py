@@ -28,6 +28,7 @@ import time
 
 import page_cache
 from first_frame_watch import FirstFrameWatch, WindowSeenLate
+from processes import session_of
 from x_session import XSession
 
 SETTLE_S = 1.0
@@ -58,15 +59,6 @@ def cpu_ms(pid):
         except OSError:
             continue
     return total / 1e6
-
-
-def session_of(pid):
-    try:
-        with open(f"/proc/{pid}/stat", "rb") as stat:
-            text = stat.read()
-    except OSError:
-        return None
-    return int(text[text.rindex(b")") + 2:].split()[3])
 
 
 class Bench:
