@@ -1,5 +1,7 @@
 #include "tray/tray_display.h"
 
+#include "x11/xcb_calls.h"
+
 #include <QByteArray>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -7,7 +9,6 @@
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -72,11 +73,7 @@ TTrayDisplay::~TTrayDisplay() {
 }
 
 xcb_atom_t TTrayDisplay::Atom(const char* Name) {
-    TReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        FConnection,
-        xcb_intern_atom(FConnection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name),
-        nullptr));
-    return reply ? reply->atom : XCB_NONE;
+    return XcbCalls::Atom(FConnection, Name);
 }
 
 void TTrayDisplay::Listen(xcb_window_t Window, THandler Handler) {

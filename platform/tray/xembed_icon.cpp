@@ -2,6 +2,7 @@
 
 #include "tray/fitted_picture.h"
 #include "tray/tray_display.h"
+#include "x11/xcb_calls.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -35,16 +37,12 @@ template <typename T> using TReply = std::unique_ptr<T, TFree>;
 
 // The tray's visual when it asks for a 32-bit one (_NET_SYSTEM_TRAY_VISUAL); none otherwise.
 xcb_visualid_t TrayArgbVisual(TTrayDisplay& Connection, xcb_window_t Tray) {
-    xcb_connection_t* c = Connection.Connection();
-    TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, Tray, Connection.Atom("_NET_SYSTEM_TRAY_VISUAL"), XCB_ATOM_VISUALID,
-                         0, 1),
-        nullptr));
-    if (!reply || xcb_get_property_value_length(reply.get()) < 4)
+    std::vector<std::uint32_t> asked =
+        XcbCalls::ReadCardinals(Connection.Connection(), Tray,
+                                Connection.Atom("_NET_SYSTEM_TRAY_VISUAL"), XCB_ATOM_VISUALID, 1);
+    if (asked.empty())
         return XCB_NONE;
-    xcb_visualid_t visual =
-        *static_cast<const xcb_visualid_t*>(xcb_get_property_value(reply.get()));
+    const xcb_visualid_t visual = asked[0];
     for (auto depths = xcb_screen_allowed_depths_iterator(Connection.Screen()); depths.rem;
          xcb_depth_next(&depths)) {
         if (depths.data->depth != 32)
