@@ -3,7 +3,10 @@
 For each text kind, option set and encoding the commands that do the job run
 in turn (A B C A B C ...) for several rounds, reading a text on tmpfs and
 writing to a file on tmpfs; the table gives MB/s of input (median and
-min-max) and velnor-convert's median over each other tool's. Before timing,
+min-max) and velnor-convert's median over each other tool's; `cat` of the
+same text to the same output runs in turn too, as the floor that reading and
+writing set, beside the target (ten times the fastest other tool, at least
+800 MB/s), marked "> cat" where cat itself falls short of it. Before timing,
 each tool's command is run on a sample and its output compared with
 velnor-convert's, so a command that does another job shows.
 
@@ -90,6 +93,8 @@ BASELINE = []
 
 def command(tool, option_set, encoding, velnor_convert):
     """The command line of `tool` for an option set and encoding, or None."""
+    if tool == "cat":
+        return ["cat"]
     job = SETS[option_set][tool if tool not in ("velnor-convert", "baseline") else "velnor"]
     if job is None:
         return None
@@ -232,7 +237,7 @@ def measure(texts, velnor_convert, cells, rounds, output):
         source = texts[kind, encoding]
         megabytes = source.stat().st_size / 1e6
         lines = {tool: command(tool, option_set, encoding, velnor_convert)
-                 for tool in ["velnor-convert"] + TOOLS}
+                 for tool in ["velnor-convert"] + TOOLS + ["cat"]}
         lines = {tool: line for tool, line in lines.items() if line is not None}
         rates = collections.defaultdict(list)
         for _ in range(rounds):
@@ -251,6 +256,7 @@ def print_table(results, cells):
     header = f"{'encoding':8} {'text':6} {'options':10} {'velnor-convert':>22}"
     for tool in TOOLS:
         header += f"  {tool:>28}"
+    header += f"  {'cat':>28}  {'target':>6}"
     print(header)
     for kind, encoding, option_set in cells:
         rates = results[kind, encoding, option_set]
@@ -262,6 +268,15 @@ def print_table(results, cells):
                 continue
             ratio = velnor / statistics.median(rates[tool])
             row += f"  {figure(rates[tool]) + f' {ratio:5.1f}x':>28}"
+        # cat of the same text to the same output: what reading and writing
+        # alone allow. The target is 10 times the fastest other tool and at
+        # least 800 MB/s; "> cat" marks one that cat itself does not reach.
+        cat = statistics.median(rates["cat"])
+        row += f"  {figure(rates['cat']) + f' {velnor / cat:5.2f}':>28}"
+        peers = [statistics.median(rates[tool]) for tool in TOOLS
+                 if tool in rates and tool != "baseline"]
+        target = max([800] + [10 * peer for peer in peers])
+        row += f"  {target:6.0f}" + (" > cat" if target > cat else "")
         print(row)
 
 
@@ -362,7 +377,8 @@ def main():
         if TOOLS:
             check_agreement(texts, args.velnor_convert, cells)
         results = measure(texts, args.velnor_convert, cells, args.rounds, folder / "output")
-        print("MB/s of input: median (min–max); ratio = velnor-convert's median / the tool's")
+        print("MB/s of input: median (min–max); ratio = velnor-convert's median / the tool's; "
+              "cat: its rate and velnor-convert's share of it")
         print_table(results, cells)
         load_after = os.getloadavg()
         print(f"\nload average after {load_after[0]:.2f} {load_after[1]:.2f} {load_after[2]:.2f}")
