@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,15 +40,13 @@ std::string ErrorText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-struct Buffers {
-    std::unique_ptr<char[]> piece{new char[kPieceSize]}; // not zeroed: written before read
-    std::unique_ptr<char[]> result{new char[kResultSize]};
-};
-
-// Each worker takes the next piece of input, maps it and writes its result
-// when every earlier piece's result is written. Reading and writing go one
-// worker at a time, in order; the mapping runs alongside the others' reads,
-// mappings and writes.
+// Each worker takes the next piece of input, maps it and hands its result
+// to be written in turn. Reading and writing go one worker at a time, in
+// order; the mapping runs alongside the others' reads, mappings and writes.
+// A result that is not yet next waits in its buffer while its worker goes
+// on to the next piece; whichever worker hands over the next result writes
+// it, and any that follow it and are ready. So no worker sleeps waiting for
+// its turn while there is input to map.
 //
 // No rule joins characters across a line end, and a line end is never part
 // of another character, so a piece cut after a line end maps alone exactly as
@@ -61,12 +60,20 @@ public:
 
     std::string Run() {
         unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
-        std::vector<Buffers> buffers(workers);
+        // Two results a worker: the one it maps into, and one waiting its turn.
+        for (unsigned i = 0; i < 2 * workers; ++i) {
+            FResults.emplace_back(new char[kResultSize]); // not zeroed: written before read
+            FFree.push_back(FResults.back().get());
+        }
+        FWaiting.resize(FResults.size());
+        std::vector<std::unique_ptr<char[]>> pieces;
+        for (unsigned i = 0; i < workers; ++i)
+            pieces.emplace_back(new char[kPieceSize]);
         std::vector<std::thread> helpers;
         // Helpers start once the input is known to be longer than one piece.
-        Work(buffers[0], [&] {
+        Work(pieces[0].get(), [&] {
             for (unsigned i = 1; i < workers; ++i)
-                helpers.emplace_back([this, &buffers, i] { Work(buffers[i], [] {}); });
+                helpers.emplace_back([this, piece = pieces[i].get()] { Work(piece, [] {}); });
         });
         for (std::thread& helper : helpers)
             helper.join();
@@ -82,18 +89,29 @@ private:
         std::size_t written = 0;
     };
 
-    template <class OnFirstPiece> void Work(Buffers& buffers, OnFirstPiece onFirstPiece) {
+    // A result waiting to be written, in the slot of its piece's number.
+    struct Waiting {
+        bool ready = false;
+        char* bytes = nullptr;
+        std::size_t size = 0;
+    };
+
+    template <class OnFirstPiece> void Work(char* text, OnFirstPiece onFirstPiece) {
         bool first = true;
-        Piece piece;
-        while (Take(buffers, piece)) {
+        for (;;) {
+            char* result = FreeResult();
+            Piece piece;
+            if (!Take(text, result, piece)) {
+                std::lock_guard lock(FOutput);
+                FFree.push_back(result);
+                return;
+            }
             if (first && !piece.last)
                 onFirstPiece();
             first = false;
             if (!piece.mapped)
-                piece.written = Map(std::string_view(buffers.piece.get(), piece.size),
-                                    buffers.result.get(), true)
-                                    .written;
-            Put(piece, buffers.result.get());
+                piece.written = Map(std::string_view(text, piece.size), result, true).written;
+            Put(piece, result);
         }
     }
 
@@ -103,13 +121,23 @@ private:
                    : MapUtf8(FOptions.rules, source, result, kResultSize, final);
     }
 
-    // Reads the next piece into `buffers`; false once the input is used up
-    // or has failed. A piece without a line end is mapped here.
-    bool Take(Buffers& buffers, Piece& piece) {
+    // A result buffer, once one is free: every result past the next one to
+    // be written has its worker's buffer, so the next one's worker always
+    // has one and frees others as it writes.
+    char* FreeResult() {
+        std::unique_lock lock(FOutput);
+        FResultFreed.wait(lock, [&] { return !FFree.empty(); });
+        char* result = FFree.back();
+        FFree.pop_back();
+        return result;
+    }
+
+    // Reads the next piece into `text`; false once the input is used up
+    // or has failed. A piece without a line end is mapped here, into `result`.
+    bool Take(char* text, char* result, Piece& piece) {
         std::lock_guard lock(FInput);
         if (FAtEnd || FFailed)
             return false;
-        char* text = buffers.piece.get();
         std::memcpy(text, FCarry, FCarried);
         ssize_t n;
         do
@@ -131,8 +159,7 @@ private:
             if (lineEnd != nullptr) {
                 cut = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text) + 1;
             } else {
-                MappingStep step =
-                    Map(std::string_view(text, piece.size), buffers.result.get(), false);
+                MappingStep step = Map(std::string_view(text, piece.size), result, false);
                 piece.mapped = true;
                 piece.written = step.written;
                 cut = step.consumed;
@@ -146,15 +173,32 @@ private:
         return true;
     }
 
-    void Put(const Piece& piece, const char* result) {
+    // Hands over a piece's result. The worker that finds no other writing
+    // writes, outside the lock, every result from the next one on that is
+    // ready, and frees their buffers.
+    void Put(const Piece& piece, char* result) {
         std::unique_lock lock(FOutput);
-        FTurnChanged.wait(lock, [&] { return FTurn == piece.number; });
-        if (FError.empty() && !WriteAll(FOut, result, piece.written)) {
-            FError = ErrorText("cannot write standard output");
-            FFailed = true;
+        FWaiting[piece.number % FWaiting.size()] = {true, result, piece.written};
+        if (FWriting)
+            return;
+        FWriting = true;
+        for (Waiting* next; (next = &FWaiting[FTurn % FWaiting.size()])->ready;) {
+            Waiting ready = std::exchange(*next, {});
+            bool write = FError.empty();
+            lock.unlock();
+            std::string error;
+            if (write && !WriteAll(FOut, ready.bytes, ready.size))
+                error = ErrorText("cannot write standard output");
+            lock.lock();
+            if (!error.empty() && FError.empty()) {
+                FError = std::move(error);
+                FFailed = true;
+            }
+            FFree.push_back(ready.bytes);
+            ++FTurn;
+            FResultFreed.notify_one();
         }
-        ++FTurn;
-        FTurnChanged.notify_all();
+        FWriting = false;
     }
 
     void Fail(std::string message) {
@@ -174,9 +218,13 @@ private:
     std::size_t FCarried = 0;
     std::uint64_t FNextPiece = 0;
 
-    std::mutex FOutput; // guards the writing, FTurn and FError
-    std::condition_variable FTurnChanged;
-    std::uint64_t FTurn = 0; // the number of the piece to write next
+    std::vector<std::unique_ptr<char[]>> FResults;
+    std::mutex FOutput; // guards the writing role, the results' buffers, FTurn and FError
+    std::vector<char*> FFree;
+    std::condition_variable FResultFreed;
+    std::vector<Waiting> FWaiting; // by piece number, modulo its size
+    bool FWriting = false;         // a worker is writing
+    std::uint64_t FTurn = 0;       // the number of the piece to write next
     std::string FError;
     std::atomic<bool> FFailed = false; // set with FError: the others stop taking pieces
 };
