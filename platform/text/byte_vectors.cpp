@@ -18,4 +18,9 @@ void AllowVectorWalks(bool allow) {
 bool byte_vectors::Usable() {
     return allowed.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
 }
+
+bool byte_vectors::TableLookupsUsable() {
+    return Usable() && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512vbmi") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+}
 #endif

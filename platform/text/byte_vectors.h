@@ -18,6 +18,11 @@ namespace byte_vectors {
 // True when the processor has AVX2 and the walks are allowed (AllowVectorWalks).
 bool Usable();
 
+// True when the walks are allowed and the processor also looks up 32 bytes
+// in a table of 64 with one instruction (AVX-512 VBMI, on 32-byte vectors)
+// and spreads bits by a mask (BMI2).
+bool TableLookupsUsable();
+
 using V = __m256i;
 
 BYTE_VECTORS_INLINE V Load(const unsigned char* p) {
@@ -95,6 +100,37 @@ BYTE_VECTORS_INLINE std::uint32_t MaskOf(V x) {
 // Each byte moved n places on, to the higher addresses, after n zeros.
 template <int n> BYTE_VECTORS_INLINE V On(V x) {
     return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 16 - n);
+}
+
+#define BYTE_LOOKUPS_INLINE                                                                        \
+    [[gnu::target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"), gnu::always_inline]] inline
+
+// A table of 256 bytes, held in eight vectors, looked up 32 bytes at a time.
+struct ByteTable {
+    V part[8];
+};
+
+BYTE_LOOKUPS_INLINE ByteTable ByteTableOf(const std::uint8_t* table) {
+    ByteTable t;
+    for (int i = 0; i < 8; ++i)
+        t.part[i] = Load(table + 32 * i);
+    return t;
+}
+
+// Each byte's entry in the table.
+BYTE_LOOKUPS_INLINE V LookUp(const ByteTable& t, V bytes) {
+    V quarter[4];
+    for (int i = 0; i < 4; ++i)
+        quarter[i] = _mm256_permutex2var_epi8(t.part[2 * i], bytes, t.part[2 * i + 1]);
+    __mmask32 bit6 = _mm256_test_epi8_mask(bytes, Filled(0x40));
+    __mmask32 bit7 = _mm256_movepi8_mask(bytes);
+    return _mm256_mask_blend_epi8(bit7, _mm256_mask_blend_epi8(bit6, quarter[0], quarter[1]),
+                                  _mm256_mask_blend_epi8(bit6, quarter[2], quarter[3]));
+}
+
+// Each byte's entry in a table of 64 by its low six bits.
+BYTE_LOOKUPS_INLINE V LookUp64(const V* table, V bytes) {
+    return _mm256_permutex2var_epi8(table[0], bytes, table[1]);
 }
 
 } // namespace byte_vectors

@@ -5,6 +5,7 @@
 #include "text/cp932_engine_table.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -227,6 +228,20 @@ inline std::uint32_t LeadsOf(std::uint32_t mayLead) {
     return static_cast<std::uint32_t>((evenStarted & kEven) | (oddStarted & ~kEven));
 }
 
+// The lead bytes of a window whose bytes are `first` (from a character's
+// start) and the bytes after them `second`, and those followed by a byte
+// that can be a second byte: bit i for byte i.
+struct Leads {
+    std::uint32_t leads, seconds;
+};
+
+BYTE_VECTORS_INLINE Leads LeadsIn(V first, V second) {
+    const ByteRange leadLow = RangeOf(0x81, 0x9F), leadHigh = RangeOf(0xE0, 0xFC),
+                    trailLow = RangeOf(0x40, 0x7E), trailHigh = RangeOf(0x80, 0xFC);
+    return {LeadsOf(MaskOf(_mm256_or_si256(Within(first, leadLow), Within(first, leadHigh)))),
+            MaskOf(_mm256_or_si256(Within(second, trailLow), Within(second, trailHigh)))};
+}
+
 // A window reads 33 bytes: its 32 and the second byte of a character its
 // last byte leads.
 constexpr std::ptrdiff_t kWindowReach = 33;
@@ -241,16 +256,11 @@ template <AsciiForm kAscii>
                                                   const unsigned char* limit, unsigned char* o) {
     const Cp932Vectors& vectors = table.vectors;
     const HighByteSet leftOutLeads = HighByteSetOf(vectors.lowNibbles);
-    const ByteRange leadLow = RangeOf(0x81, 0x9F), leadHigh = RangeOf(0xE0, 0xFC),
-                    trailLow = RangeOf(0x40, 0x7E), trailHigh = RangeOf(0x80, 0xFC);
     const ByteShift shift = ByteShiftOf(table.asciiShift);
     const unsigned char* p = from;
     while (limit - p >= kWindowReach) {
         V first = Load(p), second = Load(p + 1);
-        std::uint32_t leads =
-            LeadsOf(MaskOf(_mm256_or_si256(Within(first, leadLow), Within(first, leadHigh))));
-        std::uint32_t seconds =
-            MaskOf(_mm256_or_si256(Within(second, trailLow), Within(second, trailHigh)));
+        auto [leads, seconds] = LeadsIn(first, second);
         std::uint32_t leftOut = MaskOf(InSet(first, leftOutLeads)) & leads;
         if ((leads & ~seconds) != 0 || leftOut != 0) {
             o = MapBlock<kAscii, false>(table, p, p + 32, o);
@@ -288,6 +298,129 @@ template <AsciiForm kAscii>
     return o;
 }
 
+// Of 8 bytes, the shuffle that packs those whose bit is set in a byte to
+// the front, in order.
+constexpr auto kPackBytes = [] {
+    std::array<std::array<std::int8_t, 8>, 256> packs{};
+    for (int kept = 0; kept < 256; ++kept) {
+        int packed = 0;
+        for (int byte = 0; byte < 8; ++byte) {
+            if ((kept >> byte & 1) != 0)
+                packs[kept][packed++] = static_cast<std::int8_t>(byte);
+        }
+        for (int i = packed; i < 8; ++i)
+            packs[kept][i] = -128;
+    }
+    return packs;
+}();
+
+// Stores the bytes of `bytes` whose bits are set in `kept`, 16 bits of it,
+// packed, 8 bytes at a time: at most 7 go past them, which the next store
+// covers. Returns the new end.
+BYTE_VECTORS_INLINE unsigned char* StoreKept(unsigned char* o, __m128i bytes, unsigned kept) {
+    for (int half = 0; half < 2; ++half) {
+        unsigned these = kept >> (8 * half) & 0xFF;
+        if (these == 0)
+            continue;
+        std::uint64_t pack;
+        std::memcpy(&pack, kPackBytes[these].data(), 8);
+        // The indices of the high half's bytes are 8 more; a cleared place stays cleared.
+        pack += half == 0 ? 0 : 0x0808080808080808;
+        auto packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+            _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128(static_cast<long long>(pack)))));
+        std::memcpy(o, &packed, 8);
+        o += std::popcount(these);
+    }
+    return o;
+}
+
+// The walk for rules that widen ASCII (Cp932Widening), where the processor
+// looks up bytes in tables (TableLookupsUsable): 32 bytes at a time, the
+// characters of a window up to the first that the tables cannot map each
+// made into two bytes, and those packed one after another; that character
+// goes on its own through the walk of one character at a time, and so do
+// the last bytes.
+[[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi")]] unsigned char*
+MapWideningWindows(const MappingTable& table, const unsigned char*& from,
+                   const unsigned char* limit, unsigned char* o) {
+    const Cp932Widening& widening = table.widening;
+    const ByteTable formFirstOf = ByteTableOf(widening.first),
+                    formSecondOf = ByteTableOf(widening.second);
+    const V voicedOffset[2] = {Load(widening.joined[0]), Load(widening.joined[0] + 32)};
+    const V semiVoicedOffset[2] = {Load(widening.joined[1]), Load(widening.joined[1] + 32)};
+    const HighByteSet changingLeads = HighByteSetOf(widening.changingLeads);
+    const ByteRange halfMarks = RangeOf(0xDE, 0xDF), wideMarkTrails = RangeOf(0x4A, 0x4B),
+                    halfKana = RangeOf(0xA0, 0xDF);
+    const V zero = _mm256_setzero_si256();
+    const unsigned char* p = from;
+    while (limit - p >= kWindowReach) {
+        V first = Load(p), second = Load(p + 1);
+        auto [leads, seconds] = LeadsIn(first, second);
+        std::uint32_t starts = ~(leads << 1);
+        std::uint32_t marks = MaskOf(Within(first, halfMarks)) & starts & ~leads;
+        std::uint32_t wideMarks = MaskOf(_mm256_and_si256(_mm256_cmpeq_epi8(first, Filled(0x81)),
+                                                          Within(second, wideMarkTrails))) &
+                                  leads;
+        // The characters the tables cannot map: a lead byte without a second
+        // byte or with characters that change, and anything a mark may join
+        // but a kana on its own before ﾞ or ﾟ (one of the two bytes before
+        // ゛ or ゜, a pair before ﾞ or ﾟ).
+        std::uint32_t walked = (leads & ~seconds) | (MaskOf(InSet(first, changingLeads)) & leads) |
+                               wideMarks >> 1 | wideMarks >> 2 | (marks & leads << 2) >> 2;
+        // The characters mapped: those before the first walked one, and never
+        // the last, which starts at the highest start, so that the next
+        // window sees what follows it.
+        std::uint32_t end = 31 - static_cast<std::uint32_t>(std::countl_zero(starts));
+        if (walked != 0) {
+            auto firstWalked = static_cast<unsigned>(std::countr_zero(walked));
+            std::uint32_t startsUpTo = starts & (firstWalked == 31 ? ~0u : (2u << firstWalked) - 1);
+            end = std::min(end, 31 - static_cast<std::uint32_t>(std::countl_zero(startsUpTo)));
+        }
+        if (end == 0) {
+            o = MapBlock<AsciiForm::Longer, true>(table, p, p + 1, o);
+            continue;
+        }
+        std::uint32_t units = starts & ((1u << end) - 1);
+        std::uint32_t singles = units & ~leads;
+        V formFirst = LookUp(formFirstOf, first);
+        V formSecond = LookUp(formSecondOf, first);
+        std::uint32_t advance = end;
+        // A kana on its own before ﾞ or ﾟ that joins it: its second byte
+        // moved, the mark gone. One that joins the mark at `end` takes it
+        // with it.
+        if (std::uint32_t joining = singles & marks >> 1 & MaskOf(Within(first, halfKana));
+            joining != 0) {
+            V offset =
+                _mm256_blendv_epi8(LookUp64(semiVoicedOffset, first), LookUp64(voicedOffset, first),
+                                   _mm256_cmpeq_epi8(second, Filled(0xDE)));
+            std::uint32_t joins = joining & ~MaskOf(_mm256_cmpeq_epi8(offset, zero));
+            formSecond = _mm256_add_epi8(formSecond, _mm256_and_si256(offset, BytesOfMask(joins)));
+            units &= ~(joins << 1);
+            if ((joins >> (end - 1) & 1) != 0)
+                advance = end + 1;
+        }
+        V leadBytes = BytesOfMask(leads);
+        formFirst = _mm256_blendv_epi8(formFirst, first, leadBytes);
+        formSecond = _mm256_blendv_epi8(formSecond, second, leadBytes);
+        // Each character's first byte, and its second where it has one.
+        std::uint32_t twoBytes = units & ~MaskOf(_mm256_cmpeq_epi8(formSecond, zero));
+        std::uint64_t kept =
+            _pdep_u64(units, 0x5555555555555555) | _pdep_u64(twoBytes, 0xAAAAAAAAAAAAAAAA);
+        V front = _mm256_unpacklo_epi8(formFirst, formSecond);
+        V back = _mm256_unpackhi_epi8(formFirst, formSecond);
+        o = StoreKept(o, _mm256_castsi256_si128(front), static_cast<unsigned>(kept & 0xFFFF));
+        o = StoreKept(o, _mm256_castsi256_si128(back), static_cast<unsigned>(kept >> 16 & 0xFFFF));
+        o = StoreKept(o, _mm256_extracti128_si256(front, 1),
+                      static_cast<unsigned>(kept >> 32 & 0xFFFF));
+        o = StoreKept(o, _mm256_extracti128_si256(back, 1),
+                      static_cast<unsigned>(kept >> 48 & 0xFFFF));
+        p += advance;
+    }
+    o = MapBlock<AsciiForm::Longer, true>(table, p, limit, o);
+    from = p;
+    return o;
+}
+
 } // namespace vectors
 #endif
 
@@ -313,6 +446,10 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
                                  RunCp932<true>>(table, source, out, capacity, final)
                    : MapInBlocks<kBlock, kReach, kBlockResult, MapWindows<AsciiForm::Unchanged>,
                                  RunCp932<true>>(table, source, out, capacity, final);
+    }
+    if (table.widening.usable && byte_vectors::TableLookupsUsable()) {
+        return block_mapping::MapInBlocks<kBlock, kReach, kBlockResult, vectors::MapWideningWindows,
+                                          RunCp932<true>>(table, source, out, capacity, final);
     }
 #endif
     // Only the tables that widen ASCII join marks.

@@ -274,6 +274,47 @@ void AddVectors(MappingTable& table) {
     }
 }
 
+// Fills table.widening; leaves it unusable when some character would make
+// other than two bytes in a way the walk cannot see from its tables.
+void AddWidening(MappingTable& table) {
+    Cp932Widening& widening = table.widening;
+    widening = {};
+    if (table.asciiForm != ascii_words::AsciiForm::Longer)
+        return;
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+        if (cp932::kLeadSlot[byte] != 0) {
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                if (cp932::IsTrailByte(static_cast<unsigned char>(trail)) &&
+                    !Kept(table.entries[cp932::kLeadSlot[byte] * 256 + trail], byte | trail << 8,
+                          2))
+                    widening.changingLeads[byte & 0xF] |=
+                        static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
+            }
+            continue;
+        }
+        std::uint32_t entry = table.entries[byte];
+        if (Length(entry) == 0 || Length(entry) > 2)
+            return;
+        widening.first[byte] = static_cast<std::uint8_t>(entry);
+        widening.second[byte] = Length(entry) == 2 ? static_cast<std::uint8_t>(entry >> 8) : 0;
+        if ((entry & kJoinsMark) == 0)
+            continue;
+        if (byte < 0xA0 || byte > 0xDF || Length(entry) != 2)
+            return;
+        for (int mark = 0; mark < 2; ++mark) {
+            std::uint32_t joined = table.joined[JoinSlot(byte)][mark];
+            if (joined == 0)
+                continue;
+            if (Length(joined) != 2 || (joined & 0xFF) != (entry & 0xFF) ||
+                ((joined ^ entry) & 0xFF00) == 0)
+                return;
+            widening.joined[mark][byte & 0x3F] =
+                static_cast<std::uint8_t>((joined >> 8) - (entry >> 8));
+        }
+    }
+    widening.usable = true;
+}
+
 // Static storage: a table's pages are touched only once its rules are used.
 std::array<MappingTable, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
@@ -290,6 +331,7 @@ const MappingTable& TableFor(const MappingRules& rules) {
         Build(rules, tables[choice]);
         AddAsciiForm(tables[choice]);
         AddVectors(tables[choice]);
+        AddWidening(tables[choice]);
     });
     return tables[choice];
 }

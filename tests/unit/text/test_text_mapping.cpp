@@ -95,18 +95,21 @@ std::string RandomCp932(std::mt19937& random, std::size_t size) {
     return text;
 }
 
-// Random CP932 text of what rules of one length map in whole windows at a
-// time: ASCII letters and the bytes beside them, kana and full-width letters
-// whose second bytes are ASCII letters, runs of lead bytes, and bytes on
-// their own that are no character.
+// Random CP932 text of what the 32-byte walks map: ASCII letters and the
+// bytes beside them, kana and full-width letters whose second bytes are
+// ASCII letters, kana that join the marks of either width after them and
+// the marks, bytes that keep one byte when widened, runs of lead bytes, a
+// lead byte without a second byte, and bytes on their own that are no
+// character.
 std::string WindowCp932(std::mt19937& random, std::size_t size) {
     static const std::vector<std::string> kPieces = [] {
         std::vector<std::string> pieces;
         for (const char* piece :
-             {"a",  "Z",  "@",  "[",  "`",  "{",  " ", "\n", "か", "ゝ", "ぁ", "ア", "カ",
-              "ガ", "ヾ", "ヽ", "ー", "ａ", "Ａ", "ω", "Ω",  "Ж",  "漢", "腕", "ｶ",  "ﾞ"})
+             {"a",  "Z",  "@",  "[",  "`",  "{",  " ",  "\n", "か", "ゝ", "ぁ", "ア",
+              "カ", "ガ", "ヾ", "ヽ", "ー", "ａ", "Ａ", "ω",  "Ω",  "Ж",  "漢", "腕",
+              "ｶ",  "ﾞ",  "ﾊ",  "ｳ",  "ﾟ",  "゛", "゜", "\\", "\r", "\t"})
             pieces.push_back(AnsiFromUtf8(piece));
-        for (const char* bytes : {"\x80", "\xA0", "\xFD", "\x9F\x9F", "\xE0\xE0"})
+        for (const char* bytes : {"\x80", "\xA0", "\xFD", "\x9F\x9F", "\xE0\xE0", "\x81\x7F"})
             pieces.emplace_back(bytes);
         return pieces;
     }();
