@@ -334,12 +334,18 @@ BYTE_VECTORS_INLINE unsigned char* StoreKept(unsigned char* o, __m128i bytes, un
     return o;
 }
 
+// A window whose first character the tables cannot map is within its first
+// kFewestMapped bytes goes one character at a time; kMostMisses such windows
+// in a row, kMissedStretch bytes.
+constexpr std::uint32_t kFewestMapped = 8;
+constexpr unsigned kMostMisses = 4;
+constexpr std::ptrdiff_t kMissedStretch = 256;
+
 // The walk for rules that widen ASCII (Cp932Widening), where the processor
 // looks up bytes in tables (TableLookupsUsable): 32 bytes at a time, the
 // characters of a window up to the first that the tables cannot map each
-// made into two bytes, and those packed one after another; that character
-// goes on its own through the walk of one character at a time, and so do
-// the last bytes.
+// made into its form, and those packed one after another; the next window
+// starts with that character. The last bytes go one character at a time.
 [[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi")]] unsigned char*
 MapWideningWindows(const MappingTable& table, const unsigned char*& from,
                    const unsigned char* limit, unsigned char* o) {
@@ -348,11 +354,11 @@ MapWideningWindows(const MappingTable& table, const unsigned char*& from,
                     formSecondOf = ByteTableOf(widening.second);
     const V voicedOffset[2] = {Load(widening.joined[0]), Load(widening.joined[0] + 32)};
     const V semiVoicedOffset[2] = {Load(widening.joined[1]), Load(widening.joined[1] + 32)};
-    const HighByteSet changingLeads = HighByteSetOf(widening.changingLeads);
     const ByteRange halfMarks = RangeOf(0xDE, 0xDF), wideMarkTrails = RangeOf(0x4A, 0x4B),
                     halfKana = RangeOf(0xA0, 0xDF);
     const V zero = _mm256_setzero_si256();
     const unsigned char* p = from;
+    unsigned misses = 0; // windows in a row that went one character at a time
     while (limit - p >= kWindowReach) {
         V first = Load(p), second = Load(p + 1);
         auto [leads, seconds] = LeadsIn(first, second);
@@ -362,11 +368,10 @@ MapWideningWindows(const MappingTable& table, const unsigned char*& from,
                                                           Within(second, wideMarkTrails))) &
                                   leads;
         // The characters the tables cannot map: a lead byte without a second
-        // byte or with characters that change, and anything a mark may join
-        // but a kana on its own before ﾞ or ﾟ (one of the two bytes before
-        // ゛ or ゜, a pair before ﾞ or ﾟ).
-        std::uint32_t walked = (leads & ~seconds) | (MaskOf(InSet(first, changingLeads)) & leads) |
-                               wideMarks >> 1 | wideMarks >> 2 | (marks & leads << 2) >> 2;
+        // byte, and anything a mark may join but a kana on its own before ﾞ
+        // or ﾟ (one of the two bytes before ゛ or ゜, a pair before ﾞ or ﾟ).
+        std::uint32_t walked =
+            (leads & ~seconds) | wideMarks >> 1 | wideMarks >> 2 | (marks & leads << 2) >> 2;
         // The characters mapped: those before the first walked one, and never
         // the last, which starts at the highest start, so that the next
         // window sees what follows it.
@@ -376,10 +381,16 @@ MapWideningWindows(const MappingTable& table, const unsigned char*& from,
             std::uint32_t startsUpTo = starts & (firstWalked == 31 ? ~0u : (2u << firstWalked) - 1);
             end = std::min(end, 31 - static_cast<std::uint32_t>(std::countl_zero(startsUpTo)));
         }
-        if (end == 0) {
-            o = MapBlock<AsciiForm::Longer, true>(table, p, p + 1, o);
+        if (end < kFewestMapped) {
+            // The window goes one character at a time, and after a few such
+            // windows in a row a longer stretch: text dense with such
+            // characters then maps about as fast as without the vectors.
+            std::ptrdiff_t stretch = ++misses < kMostMisses ? 32 : kMissedStretch;
+            misses = misses < kMostMisses ? misses : 0;
+            o = MapBlock<AsciiForm::Longer, true>(table, p, p + std::min(stretch, limit - p), o);
             continue;
         }
+        misses = 0;
         std::uint32_t units = starts & ((1u << end) - 1);
         std::uint32_t singles = units & ~leads;
         V formFirst = LookUp(formFirstOf, first);

@@ -274,8 +274,9 @@ void AddVectors(MappingTable& table) {
     }
 }
 
-// Fills table.widening; leaves it unusable when some character would make
-// other than two bytes in a way the walk cannot see from its tables.
+// Fills table.widening; leaves it unusable when a two-byte character
+// changes (the kana and case rules with widening, whose text would go
+// character by character) or a form is one the walk cannot make.
 void AddWidening(MappingTable& table) {
     Cp932Widening& widening = table.widening;
     widening = {};
@@ -287,8 +288,7 @@ void AddWidening(MappingTable& table) {
                 if (cp932::IsTrailByte(static_cast<unsigned char>(trail)) &&
                     !Kept(table.entries[cp932::kLeadSlot[byte] * 256 + trail], byte | trail << 8,
                           2))
-                    widening.changingLeads[byte & 0xF] |=
-                        static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
+                    return;
             }
             continue;
         }

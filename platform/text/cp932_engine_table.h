@@ -54,13 +54,12 @@ struct Cp932Vectors {
     std::uint8_t lowNibbles[16];
 };
 
-// What the walk of 32 bytes at a time that widens needs (ASCII Longer). A
-// byte on its own takes its form, of one or two bytes, from `first` and
-// `second`; a kana on its own (A0-DF) before ﾞ or ﾟ takes its joined form,
-// its form with the second byte moved by an offset; a two-byte character
-// keeps its bytes. A lead byte with characters that change or without a
-// second byte, and a character a mark may join other than such a kana, go
-// one character at a time.
+// What the walk of 32 bytes at a time that widens needs (ASCII Longer), for
+// rules that keep every two-byte character. A byte on its own takes its
+// form, of one or two bytes, from `first` and `second`; a kana on its own
+// (A0-DF) before ﾞ or ﾟ takes its joined form, its form with the second byte
+// moved by an offset. A lead byte without a second byte, and a character a
+// mark may join other than such a kana, go one character at a time.
 struct Cp932Widening {
     bool usable;
     // Each byte's form when on its own: its first byte, and its second byte
@@ -70,9 +69,6 @@ struct Cp932Widening {
     // For bytes A0-DF, by their low six bits: what ﾞ ([0]) or ﾟ ([1]) after
     // one adds to its form's second byte, 0 where they do not join.
     alignas(32) std::uint8_t joined[2][64];
-    // Lead bytes that have a character that changes, by nibble
-    // (byte_vectors::HighByteSet).
-    std::uint8_t changingLeads[16];
 };
 
 struct MappingTable {
