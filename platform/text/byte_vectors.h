@@ -8,7 +8,12 @@
 
 #include "text/ascii_words.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 #define BYTE_VECTORS_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
@@ -102,8 +107,44 @@ template <int n> BYTE_VECTORS_INLINE V On(V x) {
     return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 16 - n);
 }
 
+// Of 8 bytes, the shuffle that packs those whose bit is set in a byte to
+// the front, in order.
+inline constexpr auto kPackBytes = [] {
+    std::array<std::array<std::int8_t, 8>, 256> packs{};
+    for (int kept = 0; kept < 256; ++kept) {
+        int packed = 0;
+        for (int byte = 0; byte < 8; ++byte) {
+            if ((kept >> byte & 1) != 0)
+                packs[kept][packed++] = static_cast<std::int8_t>(byte);
+        }
+        for (int i = packed; i < 8; ++i)
+            packs[kept][i] = -128;
+    }
+    return packs;
+}();
+
+// Stores the bytes of `bytes` whose bits are set in `kept`, 16 bits of it,
+// packed, 8 bytes at a time: at most 7 go past them, which the next store
+// covers. Returns the new end.
+BYTE_VECTORS_INLINE unsigned char* StoreKept(unsigned char* o, __m128i bytes, unsigned kept) {
+    for (int half = 0; half < 2; ++half) {
+        unsigned these = kept >> (8 * half) & 0xFF;
+        if (these == 0)
+            continue;
+        std::uint64_t pack;
+        std::memcpy(&pack, kPackBytes[these].data(), 8);
+        // The indices of the high half's bytes are 8 more; a cleared place stays cleared.
+        pack += half == 0 ? 0 : 0x0808080808080808;
+        auto packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+            _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128(static_cast<long long>(pack)))));
+        std::memcpy(o, &packed, 8);
+        o += std::popcount(these);
+    }
+    return o;
+}
+
 #define BYTE_LOOKUPS_INLINE                                                                        \
-    [[gnu::target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"), gnu::always_inline]] inline
+    [[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi"), gnu::always_inline]] inline
 
 // A table of 256 bytes, held in eight vectors, looked up 32 bytes at a time.
 struct ByteTable {
@@ -132,6 +173,47 @@ BYTE_LOOKUPS_INLINE V LookUp(const ByteTable& t, V bytes) {
 BYTE_LOOKUPS_INLINE V LookUp64(const V* table, V bytes) {
     return _mm256_permutex2var_epi8(table[0], bytes, table[1]);
 }
+
+// Stores the bytes of `a` and `b` taken in turn (a's first, b's first, a's
+// second, ...), those whose bits are set in `keptA` and `keptB`, packed:
+// at most 7 bytes go past them. Returns the new end.
+BYTE_LOOKUPS_INLINE unsigned char* StoreKeptInTurn(unsigned char* o, V a, V b, std::uint32_t keptA,
+                                                   std::uint32_t keptB) {
+    std::uint64_t kept =
+        _pdep_u64(keptA, 0x5555555555555555) | _pdep_u64(keptB, 0xAAAAAAAAAAAAAAAA);
+    V front = _mm256_unpacklo_epi8(a, b); // the first 8 of each half in turn
+    V back = _mm256_unpackhi_epi8(a, b);
+    o = StoreKept(o, _mm256_castsi256_si128(front), static_cast<unsigned>(kept & 0xFFFF));
+    o = StoreKept(o, _mm256_castsi256_si128(back), static_cast<unsigned>(kept >> 16 & 0xFFFF));
+    o = StoreKept(o, _mm256_extracti128_si256(front, 1),
+                  static_cast<unsigned>(kept >> 32 & 0xFFFF));
+    return StoreKept(o, _mm256_extracti128_si256(back, 1), static_cast<unsigned>(kept >> 48));
+}
+
+// When a walk of 32-byte windows gives a window to the walk of one character
+// at a time: when the first character the window cannot map is within its
+// first kFewestMapped bytes. After kMostMisses such windows in a row, a
+// stretch of kMissedStretch bytes goes one character at a time: text dense
+// with such characters then maps about as fast as without the windows.
+class TWindowMisses {
+public:
+    static constexpr std::uint32_t kFewestMapped = 8;
+
+    // The bytes, of `left`, that the walk of one character at a time takes.
+    std::ptrdiff_t Missed(std::ptrdiff_t left) {
+        std::ptrdiff_t stretch = ++FMisses < kMostMisses ? 32 : kMissedStretch;
+        if (FMisses == kMostMisses)
+            FMisses = 0;
+        return std::min(stretch, left);
+    }
+
+    void Mapped() { FMisses = 0; }
+
+private:
+    static constexpr unsigned kMostMisses = 4;
+    static constexpr std::ptrdiff_t kMissedStretch = 256;
+    unsigned FMisses = 0; // windows in a row that went one character at a time
+};
 
 } // namespace byte_vectors
 

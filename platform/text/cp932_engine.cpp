@@ -298,49 +298,6 @@ template <AsciiForm kAscii>
     return o;
 }
 
-// Of 8 bytes, the shuffle that packs those whose bit is set in a byte to
-// the front, in order.
-constexpr auto kPackBytes = [] {
-    std::array<std::array<std::int8_t, 8>, 256> packs{};
-    for (int kept = 0; kept < 256; ++kept) {
-        int packed = 0;
-        for (int byte = 0; byte < 8; ++byte) {
-            if ((kept >> byte & 1) != 0)
-                packs[kept][packed++] = static_cast<std::int8_t>(byte);
-        }
-        for (int i = packed; i < 8; ++i)
-            packs[kept][i] = -128;
-    }
-    return packs;
-}();
-
-// Stores the bytes of `bytes` whose bits are set in `kept`, 16 bits of it,
-// packed, 8 bytes at a time: at most 7 go past them, which the next store
-// covers. Returns the new end.
-BYTE_VECTORS_INLINE unsigned char* StoreKept(unsigned char* o, __m128i bytes, unsigned kept) {
-    for (int half = 0; half < 2; ++half) {
-        unsigned these = kept >> (8 * half) & 0xFF;
-        if (these == 0)
-            continue;
-        std::uint64_t pack;
-        std::memcpy(&pack, kPackBytes[these].data(), 8);
-        // The indices of the high half's bytes are 8 more; a cleared place stays cleared.
-        pack += half == 0 ? 0 : 0x0808080808080808;
-        auto packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
-            _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128(static_cast<long long>(pack)))));
-        std::memcpy(o, &packed, 8);
-        o += std::popcount(these);
-    }
-    return o;
-}
-
-// A window whose first character the tables cannot map is within its first
-// kFewestMapped bytes goes one character at a time; kMostMisses such windows
-// in a row, kMissedStretch bytes.
-constexpr std::uint32_t kFewestMapped = 8;
-constexpr unsigned kMostMisses = 4;
-constexpr std::ptrdiff_t kMissedStretch = 256;
-
 // The walk for rules that widen ASCII (Cp932Widening), where the processor
 // looks up bytes in tables (TableLookupsUsable): 32 bytes at a time, the
 // characters of a window up to the first that the tables cannot map each
@@ -358,7 +315,7 @@ MapWideningWindows(const MappingTable& table, const unsigned char*& from,
                     halfKana = RangeOf(0xA0, 0xDF);
     const V zero = _mm256_setzero_si256();
     const unsigned char* p = from;
-    unsigned misses = 0; // windows in a row that went one character at a time
+    TWindowMisses misses;
     while (limit - p >= kWindowReach) {
         V first = Load(p), second = Load(p + 1);
         auto [leads, seconds] = LeadsIn(first, second);
@@ -381,16 +338,11 @@ MapWideningWindows(const MappingTable& table, const unsigned char*& from,
             std::uint32_t startsUpTo = starts & (firstWalked == 31 ? ~0u : (2u << firstWalked) - 1);
             end = std::min(end, 31 - static_cast<std::uint32_t>(std::countl_zero(startsUpTo)));
         }
-        if (end < kFewestMapped) {
-            // The window goes one character at a time, and after a few such
-            // windows in a row a longer stretch: text dense with such
-            // characters then maps about as fast as without the vectors.
-            std::ptrdiff_t stretch = ++misses < kMostMisses ? 32 : kMissedStretch;
-            misses = misses < kMostMisses ? misses : 0;
-            o = MapBlock<AsciiForm::Longer, true>(table, p, p + std::min(stretch, limit - p), o);
+        if (end < TWindowMisses::kFewestMapped) {
+            o = MapBlock<AsciiForm::Longer, true>(table, p, p + misses.Missed(limit - p), o);
             continue;
         }
-        misses = 0;
+        misses.Mapped();
         std::uint32_t units = starts & ((1u << end) - 1);
         std::uint32_t singles = units & ~leads;
         V formFirst = LookUp(formFirstOf, first);
@@ -415,16 +367,7 @@ MapWideningWindows(const MappingTable& table, const unsigned char*& from,
         formSecond = _mm256_blendv_epi8(formSecond, second, leadBytes);
         // Each character's first byte, and its second where it has one.
         std::uint32_t twoBytes = units & ~MaskOf(_mm256_cmpeq_epi8(formSecond, zero));
-        std::uint64_t kept =
-            _pdep_u64(units, 0x5555555555555555) | _pdep_u64(twoBytes, 0xAAAAAAAAAAAAAAAA);
-        V front = _mm256_unpacklo_epi8(formFirst, formSecond);
-        V back = _mm256_unpackhi_epi8(formFirst, formSecond);
-        o = StoreKept(o, _mm256_castsi256_si128(front), static_cast<unsigned>(kept & 0xFFFF));
-        o = StoreKept(o, _mm256_castsi256_si128(back), static_cast<unsigned>(kept >> 16 & 0xFFFF));
-        o = StoreKept(o, _mm256_extracti128_si256(front, 1),
-                      static_cast<unsigned>(kept >> 32 & 0xFFFF));
-        o = StoreKept(o, _mm256_extracti128_si256(back, 1),
-                      static_cast<unsigned>(kept >> 48 & 0xFFFF));
+        o = StoreKeptInTurn(o, formFirst, formSecond, units, twoBytes);
         p += advance;
     }
     o = MapBlock<AsciiForm::Longer, true>(table, p, limit, o);
