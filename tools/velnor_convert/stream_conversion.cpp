@@ -104,6 +104,7 @@ private:
             if (!Take(text, result, piece)) {
                 std::lock_guard lock(FOutput);
                 FFree.push_back(result);
+                FResultFreed.notify_one();
                 return;
             }
             if (first && !piece.last)
