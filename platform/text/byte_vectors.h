@@ -123,9 +123,9 @@ inline constexpr auto kPackBytes = [] {
     return packs;
 }();
 
-// Stores the bytes of `bytes` whose bits are set in `kept`, 16 bits of it,
-// packed, 8 bytes at a time: at most 7 go past them, which the next store
-// covers. Returns the new end.
+// Stores the bytes of `bytes` whose bits are set in `kept` (bit i for byte
+// i), packed, 8 at a time: at most 7 bytes go past them, which the next
+// store covers. Returns the new end.
 BYTE_VECTORS_INLINE unsigned char* StoreKept(unsigned char* o, __m128i bytes, unsigned kept) {
     for (int half = 0; half < 2; ++half) {
         unsigned these = kept >> (8 * half) & 0xFF;
