@@ -122,9 +122,9 @@ private:
                    : MapUtf8(FOptions.rules, source, result, kResultSize, final);
     }
 
-    // A result buffer, once one is free: every result past the next one to
-    // be written has its worker's buffer, so the next one's worker always
-    // has one and frees others as it writes.
+    // Waits for a free result buffer. One always comes: the worker of the
+    // next piece to be written took its buffer before taking the piece, and
+    // writing that piece frees it and the buffers of those ready after it.
     char* FreeResult() {
         std::unique_lock lock(FOutput);
         FResultFreed.wait(lock, [&] { return !FFree.empty(); });
