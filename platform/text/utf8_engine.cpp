@@ -457,10 +457,11 @@ template <AsciiForm kAscii>
             V thirdOut = _mm256_or_si256(_mm256_and_si256(moved, Filled(0x3F)), Filled(0x80));
             out = _mm256_blendv_epi8(out, On<1>(secondOut), On<1>(lead));
             out = _mm256_blendv_epi8(out, On<2>(thirdOut), On<2>(lead));
-            // A character led by one of the last two bytes ends past the
-            // window: the next window starts with it.
-            auto leads = static_cast<unsigned>(_mm256_movemask_epi8(lead));
-            advance = (leads >> 30 & 1) != 0 ? 30 : (leads >> 31) != 0 ? 31 : 32;
+            // A three-byte character led by one of the last two bytes ends
+            // past the window: the next window starts with it. Told from
+            // those two bytes alone, so that where the next window starts
+            // waits for two loads, not for this window's mapping.
+            advance = (p[30] & 0xF0) == 0xE0 ? 30 : (p[31] & 0xF0) == 0xE0 ? 31 : 32;
         }
         Store(o, out);
         p += advance;
