@@ -28,6 +28,10 @@ bool Usable();
 // and spreads bits by a mask (BMI2).
 bool TableLookupsUsable();
 
+// True when the table lookups are usable and the processor also has them on
+// 64-byte vectors and packs bytes by a mask (AVX-512 VBMI2).
+bool FormLookupsUsable();
+
 using V = __m256i;
 
 BYTE_VECTORS_INLINE V Load(const unsigned char* p) {

@@ -5,6 +5,7 @@
 #include "text/byte_vectors.h"
 #include "text/utf8.h"
 #include "text/utf8_engine_table.h"
+#include "text/utf8_form_windows.h"
 
 #include <algorithm>
 #include <array>
@@ -475,6 +476,38 @@ template <AsciiForm kAscii>
 } // namespace vectors
 #endif
 
+#if defined(__x86_64__)
+// Widening and narrowing 64 bytes at a time (utf8_form_windows), in longer
+// blocks: each block's last bytes go one character at a time.
+constexpr std::size_t kFormBlock = 4096;
+constexpr std::size_t kFormBlockResult = unicode_tables::kLargestGrowth * (kFormBlock + 7) + 8;
+
+template <AsciiForm kAscii, JoinedMarks kJoins>
+unsigned char* MapFormBlock(const Utf8MappingTable& table, const unsigned char*& from,
+                            const unsigned char* limit, unsigned char* o) {
+    std::size_t copied = 0;
+    auto oneByOne = [&](const unsigned char*& p, const unsigned char* end, unsigned char* to) {
+        return MapCharacters<kAscii, kJoins, false>(table, p, end, to, copied);
+    };
+    constexpr int kSlots = kJoins == JoinedMarks::Any ? 3 : 2;
+    return utf8_form_windows::MapWindows<kSlots>(table.formVectors, from, limit, o, oneByOne);
+}
+
+MappingStep MapByFormWindows(const Utf8MappingTable& table, std::string_view source,
+                             unsigned char* out, std::size_t capacity, bool final) {
+    using block_mapping::MapInBlocks;
+    if (table.joins == JoinedMarks::Any)
+        return MapInBlocks<kFormBlock, kReach, kFormBlockResult,
+                           MapFormBlock<AsciiForm::Longer, JoinedMarks::Any>, RunUtf8>(
+            table, source, out, capacity, final);
+    return ascii_words::WithAsciiForm(table.asciiForm, [&]<AsciiForm kAscii>() {
+        return MapInBlocks<kFormBlock, kReach, kFormBlockResult,
+                           MapFormBlock<kAscii, JoinedMarks::Combining>, RunUtf8>(
+            table, source, out, capacity, final);
+    });
+}
+#endif
+
 template <AsciiForm kAscii, JoinedMarks kJoins>
 MappingStep MapUtf8As(const Utf8MappingTable& table, std::string_view source, unsigned char* out,
                       std::size_t capacity, bool final) {
@@ -491,6 +524,8 @@ MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* de
     if constexpr (std::endian::native != std::endian::little)
         return RunUtf8(table, Bytes(source), source.size(), out, capacity, final);
 #if defined(__x86_64__)
+    if (table.formVectors.usable && byte_vectors::FormLookupsUsable())
+        return MapByFormWindows(table, source, out, capacity, final);
     if (table.vectors.usable && byte_vectors::Usable()) {
         using block_mapping::MapInBlocks;
         using vectors::MapWindows;

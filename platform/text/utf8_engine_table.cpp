@@ -263,6 +263,148 @@ void AddVectors(Utf8MappingTable& table) {
     }
 }
 
+using Kind = Utf8FormVectors::Kind;
+
+struct KindedForm {
+    std::uint8_t low;
+    std::uint8_t kind;
+};
+
+constexpr KindedForm kUnmappedForm{0, Utf8FormVectors::kUnmapped};
+
+// A form as Utf8FormVectors holds it, or kUnmappedForm: one character in
+// ASCII, U+30xx or U+FFxx, and when `marks` a half-width mark after it.
+KindedForm KindOf(std::uint64_t form, bool marks) {
+    unsigned char bytes[8]{};
+    const unsigned length = LengthOf(form);
+    for (unsigned i = 0; i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(form >> (8 * i));
+    utf8::Decoded first = utf8::Decode(bytes, bytes + length);
+    if (first.kind != utf8::Sequence::Valid)
+        return kUnmappedForm;
+    unsigned kind = 0;
+    if (static_cast<unsigned>(first.length) < length) {
+        utf8::Decoded mark = utf8::Decode(bytes + first.length, bytes + length);
+        if (!marks || mark.kind != utf8::Sequence::Valid ||
+            static_cast<unsigned>(first.length + mark.length) != length)
+            return kUnmappedForm;
+        if (mark.codePoint == 0xFF9E)
+            kind |= Utf8FormVectors::kVoicedAfter;
+        else if (mark.codePoint == 0xFF9F)
+            kind |= Utf8FormVectors::kSemiVoicedAfter;
+        else
+            return kUnmappedForm;
+    }
+    const char32_t u = first.codePoint;
+    if (u < 0x80)
+        kind |= Utf8FormVectors::kAsciiPage;
+    else if ((u >> 8) == 0x30)
+        kind |= Utf8FormVectors::kKanaPage;
+    else if ((u >> 8) == 0xFF)
+        kind |= Utf8FormVectors::kFormsPage;
+    else
+        return kUnmappedForm;
+    return {static_cast<std::uint8_t>(u & 0xFF), static_cast<std::uint8_t>(kind)};
+}
+
+// The form that `entry` gives the three-byte character `u`.
+std::uint64_t FormOfEntry(char32_t u, std::uint64_t entry) {
+    std::uint64_t own = FormOf({{u, 0}, 1});
+    auto length =
+        static_cast<std::uint64_t>(static_cast<int>(LengthOf(own)) + LengthChangeOf(entry));
+    return ((own ^ entry) & kBytesMask) | length << kLengthShift;
+}
+
+// The forms of a page's characters, and when widening, of its kana joined
+// with a mark.
+void AddPageForms(const Utf8MappingTable& table, char32_t page, std::uint8_t* lows,
+                  std::uint8_t* kinds, std::uint8_t* voiced, std::uint8_t* semiVoiced) {
+    const bool widening = table.joins == JoinedMarks::Any;
+    for (unsigned low = 0; low < 256; ++low) {
+        const char32_t u = page + low;
+        const std::uint64_t entry = table.EntryOf(u);
+        KindedForm form = KindOf(FormOfEntry(u, entry), !widening);
+        voiced[low] = semiVoiced[low] = 0;
+        if (unsigned slot = SlotOf(entry); slot != 0 && widening) {
+            // Any mark of a kind joins as the others do, or the vectors
+            // cannot tell them apart.
+            const auto& joined = table.joined[slot];
+            const struct {
+                int mark, sameMark;
+                std::uint8_t* low;
+                std::uint8_t joins;
+            } marks[] = {
+                {kVoiced, kCombiningVoiced, voiced, Utf8FormVectors::kJoinsVoiced},
+                {kSemiVoiced, kCombiningSemiVoiced, semiVoiced, Utf8FormVectors::kJoinsSemiVoiced}};
+            for (const auto& mark : marks) {
+                if (joined[mark.mark] == 0 && joined[mark.sameMark] == 0)
+                    continue;
+                KindedForm made = KindOf(joined[mark.mark], false);
+                if (joined[mark.mark] != joined[mark.sameMark] ||
+                    made.kind != Utf8FormVectors::kKanaPage) {
+                    form = kUnmappedForm;
+                    break;
+                }
+                mark.low[low] = made.low;
+                form.kind |= mark.joins;
+            }
+        }
+        lows[low] = form.low;
+        kinds[low] = form.kind;
+    }
+}
+
+void AddFormVectors(Utf8MappingTable& table) {
+    Utf8FormVectors& vectors = table.formVectors;
+    vectors.usable = table.joins != JoinedMarks::None;
+    if (!vectors.usable)
+        return;
+    const bool widening = table.joins == JoinedMarks::Any;
+    vectors.slots = widening ? 3 : 2;
+    for (unsigned byte = 0; byte < 0x80; ++byte) {
+        KindedForm form = KindOf(table.ascii[byte], false);
+        // Narrowing leaves each byte two places of output: one byte.
+        if (!widening && (form.kind & Utf8FormVectors::kPageBits) != Utf8FormVectors::kAsciiPage)
+            form = kUnmappedForm;
+        vectors.asciiLow[byte] = form.low;
+        vectors.asciiKind[byte] = form.kind;
+    }
+    AddPageForms(table, 0x3000, vectors.kanaLow, vectors.kanaKind, vectors.kanaVoiced,
+                 vectors.kanaSemiVoiced);
+    AddPageForms(table, 0xFF00, vectors.formsLow, vectors.formsKind, vectors.formsVoiced,
+                 vectors.formsSemiVoiced);
+    if (!widening) {
+        // A combining mark joins the kana before it, which the walk of one
+        // character at a time does.
+        vectors.kanaKind[kCombiningVoicedMark & 0xFF] = Utf8FormVectors::kUnmapped;
+        vectors.kanaKind[kCombiningSemiVoicedMark & 0xFF] = Utf8FormVectors::kUnmapped;
+    }
+    for (unsigned second = 0; second < 64; ++second) {
+        const struct {
+            char32_t first;
+            unsigned pageSeconds; // the second bytes of the page, from 0x80
+            std::uint8_t& entry;
+        } leads[] = {{0x3000, 0, vectors.secondBytes[second]},
+                     {0xF000, 0x3C, vectors.secondBytes[64 + second]}};
+        for (const auto& lead : leads) {
+            const char32_t first = lead.first + second * 64;
+            lead.entry = second - lead.pageSeconds < 4       ? Utf8FormVectors::kSecondInPage
+                         : AllStay(table, first, first + 63) ? Utf8FormVectors::kSecondStays
+                                                             : Utf8FormVectors::kSecondUnmapped;
+        }
+    }
+    std::fill(std::begin(vectors.lowNibbles), std::end(vectors.lowNibbles), 0);
+    for (unsigned byte = 0xC0; byte < 0x100; ++byte) {
+        // Leads of well-formed characters only: of two bytes from C2, of
+        // three but E0 and ED, which may start ill-formed ones.
+        bool wellFormed =
+            (byte >= 0xC2 && byte < 0xE0) || (byte >= 0xE1 && byte < 0xF0 && byte != 0xED);
+        bool mapped = wellFormed && (byte == 0xE3 || byte == 0xEF || table.kept[byte] != 0);
+        if (!mapped)
+            vectors.lowNibbles[byte & 0xF] |= static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
+    }
+}
+
 // Made on first use: constructing all of them would cost every run's start.
 std::array<std::unique_ptr<Utf8MappingTable>, kRuleChoices> tables;
 std::array<std::once_flag, kRuleChoices> built;
@@ -276,6 +418,7 @@ const Utf8MappingTable& Utf8TableFor(const MappingRules& rules) {
         Build(ListsOf(rules), *table);
         AddKeptBytes(*table);
         AddVectors(*table);
+        AddFormVectors(*table);
         tables[choice] = std::move(table);
     });
     return *tables[choice];

@@ -82,6 +82,53 @@ struct Utf8Vectors {
     std::uint8_t lowNibbles[16];
 };
 
+// What a walk of 64 bytes at a time needs for rules that change
+// characters' lengths: widening (every ASCII character and half-width form
+// takes three bytes or stays) and narrowing (a kana may become two
+// half-width characters). It maps ASCII and the two pages of three-byte
+// characters, U+3000-U+30FF and U+FF00-U+FFFF, into forms of one character
+// in ASCII or in one of those pages, with a half-width mark after it when
+// narrowing, and copies every other character that stays. A window holding
+// anything else goes one character at a time.
+struct Utf8FormVectors {
+    // A form's kind: the page of its character, the mark after it, the
+    // marks its character joins, and whether the vectors cannot make it.
+    enum Kind : std::uint8_t {
+        kAsciiPage = 0, // the character is ASCII: one byte
+        kKanaPage = 1,  // U+30xx
+        kFormsPage = 2, // U+FFxx
+        kPageBits = 3,
+        kVoicedAfter = 1 << 2,     // ﾞ follows
+        kSemiVoicedAfter = 2 << 2, // ﾟ follows
+        kMarkBits = 3 << 2,
+        kJoinsVoiced = 1 << 4,
+        kJoinsSemiVoiced = 1 << 5,
+        kUnmapped = 1 << 7,
+    };
+    // Where the second byte of a character led by E3 or EF puts it.
+    enum SecondByte : std::uint8_t { kSecondUnmapped = 0, kSecondStays = 1, kSecondInPage = 2 };
+
+    bool usable;
+    // Output bytes made at most per byte of input: 3 when widening, 2 when
+    // narrowing.
+    int slots;
+    // Each character's form as the low byte of its code point and its kind:
+    // ASCII by its byte, the pages by their low byte.
+    std::uint8_t asciiLow[128], asciiKind[128];
+    std::uint8_t kanaLow[256], kanaKind[256];   // U+3000-U+30FF
+    std::uint8_t formsLow[256], formsKind[256]; // U+FF00-U+FFFF
+    // When widening, a kana joined with a following voiced or semi-voiced
+    // mark (any of ﾞ ゛ ゙ or ﾟ ゜ ゚): the low byte of the one U+30xx
+    // character it makes.
+    std::uint8_t kanaVoiced[256], kanaSemiVoiced[256];
+    std::uint8_t formsVoiced[256], formsSemiVoiced[256];
+    // SecondByte of each character led by E3 (0-63) or EF (64-127), by its
+    // second byte's low six bits.
+    std::uint8_t secondBytes[128];
+    // Lead bytes it cannot map, as in Utf8Vectors.
+    std::uint8_t lowNibbles[16];
+};
+
 struct Utf8MappingTable {
     // The form of each ASCII character, even when it stays.
     std::uint64_t ascii[128];
@@ -104,6 +151,7 @@ struct Utf8MappingTable {
     // a byte that follows a lead byte, a byte that starts no character.
     std::uint8_t kept[256];
     Utf8Vectors vectors;
+    Utf8FormVectors formVectors;
 
     // The entry of a character that is not ASCII.
     std::uint64_t EntryOf(char32_t u) const {

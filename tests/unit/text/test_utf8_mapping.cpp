@@ -233,6 +233,26 @@ std::string PageText(std::mt19937& random, std::size_t size) {
     return text;
 }
 
+// Text of what widening and narrowing map in whole windows: ASCII, kana of
+// both widths with every mark that may join them, full-width forms and
+// signs, and kanji that stay; now and then a character or broken sequence
+// that sends its window one character at a time.
+std::string FormText(std::mt19937& random, std::size_t size) {
+    static const char* const kPieces[] = {"a",  "Z",      " ",  "~",  "\\", "\n", "か", "は", "う",
+                                          "ゝ", "ゔ",     "ア", "ウ", "ワ", "ヽ", "ヴ", "ヷ", "ー",
+                                          "ｶ",  "ﾊ",      "ｳ",  "ﾜ",  "ｦ",  "ｧ",  "ﾞ",  "ﾟ",  "゛",
+                                          "゜", "ａ",     "Ｚ", "！", "＼", "、", "。", "「", "」",
+                                          "・", "\u3000", "〒", "漢", "字", "“",  "…"};
+    static const char* const kRare[] = {"\u3099", "\u309A", "é",        "→",    "ㄱ",          "￥",
+                                        "😀",      "\xFF",   "\xE3\x81", "\x80", "\xED\xA0\x80"};
+    std::string text;
+    while (text.size() < size) {
+        text += random() % 64 == 0 ? kRare[random() % std::size(kRare)]
+                                   : kPieces[random() % std::size(kPieces)];
+    }
+    return text;
+}
+
 // Maps by the fast path and the reference into guarded destinations: the
 // same step, the same bytes, and nothing written after them.
 void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std::size_t capacity,
@@ -261,7 +281,7 @@ protected:
 // with room to spare (as velnor-convert gives) for texts ending anywhere.
 TEST_P(Utf8FastPath, EqualsTheReference) {
     std::mt19937 random(11);
-    for (auto makeText : {RandomText, PageText}) {
+    for (auto makeText : {RandomText, PageText, FormText}) {
         for (const MappingRules& rules : AllRules()) {
             std::string text = makeText(random, 3000 + random() % 3000);
             std::size_t whole = Map(rules, text).size();

@@ -1,0 +1,342 @@
+#pragma once
+
+// The UTF-8 walk of 64 bytes at a time for widening and narrowing
+// (Utf8FormVectors), with AVX-512: every character of a window takes its
+// form from table lookups by its lead position, each form is laid out in
+// the places its bytes own in the output (2 or 3 a byte), and those places
+// are packed by the form's length.
+#if defined(__x86_64__)
+
+#include "text/byte_vectors.h"
+#include "text/utf8_engine_table.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <immintrin.h>
+
+#define FORM_WINDOWS_INLINE                                                                        \
+    [[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"),                   \
+      gnu::always_inline]] inline
+
+namespace utf8_form_windows {
+
+using utf8_engine_table::Utf8FormVectors;
+using Z = __m512i;
+using Mask = __mmask64;
+
+FORM_WINDOWS_INLINE Z Load(const void* p) {
+    return _mm512_loadu_si512(p);
+}
+
+FORM_WINDOWS_INLINE Z Filled(std::uint8_t byte) {
+    return _mm512_set1_epi8(static_cast<char>(byte));
+}
+
+FORM_WINDOWS_INLINE Mask Equal(Z x, std::uint8_t byte) {
+    return _mm512_cmpeq_epi8_mask(x, Filled(byte));
+}
+
+// A table of 128 or 256 bytes, looked up 64 bytes at a time.
+struct Table128 {
+    Z part[2];
+};
+struct Table256 {
+    Table128 half[2];
+};
+
+FORM_WINDOWS_INLINE Table128 Table128Of(const std::uint8_t* table) {
+    return {{Load(table), Load(table + 64)}};
+}
+
+FORM_WINDOWS_INLINE Table256 Table256Of(const std::uint8_t* table) {
+    return {{Table128Of(table), Table128Of(table + 128)}};
+}
+
+// Each byte's entry by its low seven bits.
+FORM_WINDOWS_INLINE Z LookUp(const Table128& t, Z index) {
+    return _mm512_permutex2var_epi8(t.part[0], index, t.part[1]);
+}
+
+FORM_WINDOWS_INLINE Z LookUp(const Table256& t, Z index) {
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), LookUp(t.half[0], index),
+                                  LookUp(t.half[1], index));
+}
+
+// A page's table of the kana page's characters and one of the forms
+// page's, looked up by each lead's page.
+struct PageTable {
+    Table256 kana, forms;
+};
+
+FORM_WINDOWS_INLINE PageTable PageTableOf(const std::uint8_t* kana, const std::uint8_t* forms) {
+    return {Table256Of(kana), Table256Of(forms)};
+}
+
+FORM_WINDOWS_INLINE Z LookUp(const PageTable& t, Z low, Mask inForms) {
+    return _mm512_mask_blend_epi8(inForms, LookUp(t.kana, low), LookUp(t.forms, low));
+}
+
+// 16 bytes repeated in each quarter, for lookups by a nibble.
+FORM_WINDOWS_INLINE Z Nibbles(const std::array<std::uint8_t, 16>& bytes) {
+    // (The zero-masked broadcasts: the plain ones start from an undefined
+    // vector, which the compiler takes for an uninitialized one.)
+    return _mm512_maskz_broadcast_i32x4(
+        0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data())));
+}
+
+// The window's output in places: kSlots a byte of input, so that the form
+// of a character at byte s owns places kSlots * s on, up to kSlots times
+// its length. kParts layouts are merged, each taking the bytes of its form
+// that land in a place from the lead that owns it: with 3 places a byte, a
+// form of up to 3 bytes from the lead at place / 3; with 2, a form of up to
+// 6 bytes, bytes 2k and 2k + 1 from the lead k bytes before place / 2.
+template <int kSlots> struct Places {
+    static constexpr int kOutputs = kSlots;   // 64 places each
+    static constexpr int kParts = 6 / kSlots; // 2 (3 bytes) or 3 (6 bytes)
+    // For each output vector and part: each place's index into the part's
+    // two form bytes (128 bytes: the first's 64 leads, then the second's).
+    std::array<std::array<std::array<std::uint8_t, 64>, kParts>, kOutputs> index;
+    // With 3 places, the places taking byte 2 from a third vector.
+    std::array<std::uint64_t, kOutputs> third;
+};
+
+template <int kSlots> constexpr Places<kSlots> MakePlaces() {
+    Places<kSlots> places{};
+    for (int output = 0; output < Places<kSlots>::kOutputs; ++output) {
+        for (int at = 0; at < 64; ++at) {
+            const int place = 64 * output + at;
+            if constexpr (kSlots == 3) {
+                const int lead = place / 3, byte = place % 3;
+                places.index[output][0][at] =
+                    static_cast<std::uint8_t>(byte == 1 ? 64 + lead : lead);
+                if (byte == 2)
+                    places.third[output] |= std::uint64_t{1} << at;
+            } else {
+                for (int part = 0; part < Places<kSlots>::kParts; ++part) {
+                    const int lead = place / 2 - part;
+                    // Before the first lead: byte 63, never a character's.
+                    places.index[output][part][at] =
+                        static_cast<std::uint8_t>(lead < 0 ? 63 : (place % 2) * 64 + lead);
+                }
+            }
+        }
+    }
+    return places;
+}
+
+template <int kSlots> inline constexpr Places<kSlots> kPlaces = MakePlaces<kSlots>();
+
+// A byte no form has: well-formed UTF-8 never holds FF. The places a form
+// leaves empty hold it, and are left out when packing.
+inline constexpr std::uint8_t kEmpty = 0xFF;
+
+template <int kSlots> struct Tables {
+    PageTable low, kind, voiced, semiVoiced;
+    Table128 asciiLow, asciiKind, secondBytes;
+    byte_vectors::HighByteSet unmappedLeads;
+    Z index[Places<kSlots>::kOutputs][Places<kSlots>::kParts];
+};
+
+template <int kSlots> FORM_WINDOWS_INLINE Tables<kSlots> TablesOf(const Utf8FormVectors& v) {
+    Tables<kSlots> t;
+    t.low = PageTableOf(v.kanaLow, v.formsLow);
+    t.kind = PageTableOf(v.kanaKind, v.formsKind);
+    t.voiced = PageTableOf(v.kanaVoiced, v.formsVoiced);
+    t.semiVoiced = PageTableOf(v.kanaSemiVoiced, v.formsSemiVoiced);
+    t.asciiLow = Table128Of(v.asciiLow);
+    t.asciiKind = Table128Of(v.asciiKind);
+    t.secondBytes = Table128Of(v.secondBytes);
+    t.unmappedLeads = byte_vectors::HighByteSetOf(v.lowNibbles);
+    for (int output = 0; output < Places<kSlots>::kOutputs; ++output) {
+        for (int part = 0; part < Places<kSlots>::kParts; ++part)
+            t.index[output][part] = Load(kPlaces<kSlots>.index[output][part].data());
+    }
+    return t;
+}
+
+// Bytes in a set of lead bytes (byte_vectors::HighByteSet), 64 at a time.
+FORM_WINDOWS_INLINE Mask InSet(Z x, const byte_vectors::HighByteSet& set) {
+    const Z lowNibbles = _mm512_maskz_broadcast_i64x4(0xFF, set.lowNibbles);
+    const Z highNibbles = _mm512_maskz_broadcast_i64x4(0xFF, set.highNibbles);
+    const Z nibble = Filled(0x0F);
+    return _mm512_test_epi8_mask(
+        _mm512_shuffle_epi8(lowNibbles, _mm512_and_si512(x, nibble)),
+        _mm512_shuffle_epi8(highNibbles, _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble)));
+}
+
+// Packs the places that hold a byte to o; returns the new end.
+FORM_WINDOWS_INLINE unsigned char* StorePlaces(unsigned char* o, Z places) {
+    const Mask made = _mm512_cmpneq_epi8_mask(places, Filled(kEmpty));
+    const auto count = static_cast<unsigned>(std::popcount(made));
+    const Mask first = count == 64 ? ~Mask{0} : (Mask{1} << count) - 1;
+    _mm512_mask_storeu_epi8(o, first, _mm512_maskz_compress_epi8(made, places));
+    return o + count;
+}
+
+// Maps the characters of the 64 bytes from p, up to the last one that
+// starts at byte 1 or later and is no joining mark (which goes with the
+// kana before it), and moves p there; returns the end of what it made, or
+// nullptr when the window holds a character it cannot map. Reads 66 bytes.
+template <int kSlots>
+FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsigned char*& p,
+                                             unsigned char* o) {
+    using V = Utf8FormVectors;
+    constexpr bool kWidening = kSlots == 3;
+    const Z b0 = Load(p), b1 = Load(p + 1), b2 = Load(p + 2);
+    const Mask ascii = ~_mm512_movepi8_mask(b0);
+    const Mask follow = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, Filled(0xC0)), Filled(0x80));
+    const Mask lead = ~follow;
+    const Mask lead2 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, Filled(0xE0)), Filled(0xC0));
+    const Mask lead3 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, Filled(0xF0)), Filled(0xE0));
+    const Mask kanaLead = Equal(b0, 0xE3), formsLead = Equal(b0, 0xEF);
+
+    // The joining marks: when widening, ゙ ゛ ﾞ and ゚ ゜ ﾟ; when narrowing,
+    // the combining ones alone.
+    const Mask kanaMarks = kanaLead & Equal(b1, 0x82);
+    Mask voiced = kanaMarks & Equal(b2, 0x99), semiVoiced = kanaMarks & Equal(b2, 0x9A);
+    if constexpr (kWidening) {
+        const Mask formMarks = formsLead & Equal(b1, 0xBE);
+        voiced |= (kanaMarks & Equal(b2, 0x9B)) | (formMarks & Equal(b2, 0x9E));
+        semiVoiced |= (kanaMarks & Equal(b2, 0x9C)) | (formMarks & Equal(b2, 0x9F));
+    }
+    const Mask starts = lead & ~(voiced | semiVoiced) & ~Mask{1};
+    if (starts == 0)
+        return nullptr;
+    const auto next = static_cast<unsigned>(63 - std::countl_zero(starts));
+    const Mask window = (Mask{1} << next) - 1;
+    const Mask throughNext = (Mask{2} << next) - 1;
+
+    // Well-formed: following bytes just where leads of two and three bytes
+    // want them, up to the next window's first character.
+    const Mask wanted = lead2 << 1 | lead3 << 1 | lead3 << 2;
+    if (((wanted ^ follow) & throughNext) != 0)
+        return nullptr;
+
+    const Z second = _mm512_mask_add_epi8(_mm512_and_si512(b1, Filled(0x3F)), formsLead,
+                                          _mm512_and_si512(b1, Filled(0x3F)), Filled(0x40));
+    const Z secondByte = LookUp(t.secondBytes, second);
+    const Mask pageLeads = kanaLead | formsLead;
+    const Mask inPage = pageLeads & _mm512_test_epi8_mask(secondByte, Filled(V::kSecondInPage));
+    const Mask stays = pageLeads & _mm512_test_epi8_mask(secondByte, Filled(V::kSecondStays));
+    const Mask unmappedLead =
+        (pageLeads & ~inPage & ~stays) | (InSet(b0, t.unmappedLeads) & ~pageLeads);
+
+    // The low byte of a page character's code point.
+    const Z low = _mm512_ternarylogic_epi64(Filled(0xC0), _mm512_slli_epi16(b1, 6), b2, 0xCA);
+    Z formLow =
+        _mm512_mask_blend_epi8(ascii, LookUp(t.low, low, formsLead), LookUp(t.asciiLow, b0));
+    Z kind = _mm512_mask_blend_epi8(ascii, LookUp(t.kind, low, formsLead), LookUp(t.asciiKind, b0));
+    const Mask mapped = ascii | inPage;
+    const Mask unmapped =
+        unmappedLead | (mapped & _mm512_test_epi8_mask(kind, Filled(V::kUnmapped)));
+    if ((unmapped & lead & window) != 0)
+        return nullptr;
+
+    // A kana and the mark after it widen to one kana, which the mark's
+    // place leaves to it.
+    Mask joined = 0;
+    if constexpr (kWidening) {
+        const Mask joinsVoiced =
+            inPage & (voiced >> 3) & _mm512_test_epi8_mask(kind, Filled(V::kJoinsVoiced));
+        const Mask joinsSemiVoiced =
+            inPage & (semiVoiced >> 3) & _mm512_test_epi8_mask(kind, Filled(V::kJoinsSemiVoiced));
+        joined = (joinsVoiced | joinsSemiVoiced) & window;
+        if (joined != 0) {
+            formLow =
+                _mm512_mask_blend_epi8(joinsVoiced, formLow, LookUp(t.voiced, low, formsLead));
+            formLow = _mm512_mask_blend_epi8(joinsSemiVoiced, formLow,
+                                             LookUp(t.semiVoiced, low, formsLead));
+            kind = _mm512_mask_mov_epi8(kind, joined, Filled(V::kKanaPage));
+        }
+    }
+    const Mask owners = lead & window & ~(joined << 3);
+
+    // The form's bytes by its kind: an ASCII character is its low byte; a
+    // page character E3 or EF, then its page's second byte and a third.
+    const Z page = _mm512_and_si512(kind, Filled(V::kPageBits));
+    const Mask asciiForm = _mm512_testn_epi8_mask(kind, Filled(V::kPageBits));
+    const Z formFirst = _mm512_shuffle_epi8(
+        Nibbles({kEmpty, 0xE3, 0xEF, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty,
+                 kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}),
+        page);
+    const Z formSecond = _mm512_shuffle_epi8(
+        Nibbles({kEmpty, 0x80, 0xBC, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty,
+                 kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}),
+        page);
+    Z o0 = _mm512_mask_blend_epi8(asciiForm, formFirst, formLow);
+    Z o1 = _mm512_mask_mov_epi8(
+        _mm512_or_si512(formSecond, _mm512_and_si512(_mm512_srli_epi16(formLow, 6), Filled(0x03))),
+        asciiForm, Filled(kEmpty));
+    Z o2 =
+        _mm512_mask_mov_epi8(_mm512_or_si512(_mm512_and_si512(formLow, Filled(0x3F)), Filled(0x80)),
+                             asciiForm, Filled(kEmpty));
+    // Characters that stay are copied.
+    const Mask copied = owners & ~mapped;
+    o0 = _mm512_mask_mov_epi8(o0, copied, b0);
+    o1 = _mm512_mask_mov_epi8(o1, copied, b1);
+    o2 = _mm512_mask_mov_epi8(o2, copied, _mm512_mask_mov_epi8(Filled(kEmpty), lead3, b2));
+    // Every place but the owners' is empty.
+    const Z empty = Filled(kEmpty);
+    o0 = _mm512_mask_mov_epi8(empty, owners, o0);
+    o1 = _mm512_mask_mov_epi8(empty, owners, o1);
+    o2 = _mm512_mask_mov_epi8(empty, owners, o2);
+
+    if constexpr (kWidening) {
+        for (int output = 0; output < 3; ++output) {
+            Z places = _mm512_permutex2var_epi8(o0, t.index[output][0], o1);
+            places = _mm512_mask_permutexvar_epi8(places, kPlaces<3>.third[output],
+                                                  t.index[output][0], o2);
+            o = StorePlaces(o, places);
+        }
+    } else {
+        // The half-width mark after a narrowed kana.
+        const Z mark = _mm512_and_si512(_mm512_srli_epi16(kind, 2), Filled(0x03));
+        const Mask marked = owners & mapped & _mm512_test_epi8_mask(kind, Filled(V::kMarkBits));
+        const Z o3 = _mm512_mask_mov_epi8(empty, marked, Filled(0xEF));
+        const Z o4 = _mm512_mask_mov_epi8(empty, marked, Filled(0xBE));
+        const Z o5 = _mm512_mask_mov_epi8(empty, marked, _mm512_add_epi8(mark, Filled(0x9D)));
+        for (int output = 0; output < 2; ++output) {
+            // Each place is empty in all parts but its owner's: merged by
+            // an AND of the three.
+            o = StorePlaces(o, _mm512_ternarylogic_epi64(
+                                   _mm512_permutex2var_epi8(o0, t.index[output][0], o1),
+                                   _mm512_permutex2var_epi8(o2, t.index[output][1], o3),
+                                   _mm512_permutex2var_epi8(o4, t.index[output][2], o5), 0x80));
+        }
+    }
+    p += next;
+    return o;
+}
+
+// Maps the characters that start before `limit` a window at a time while
+// a window is left; a window it cannot map, and the last bytes, go to
+// `oneByOne` (unsigned char* (const unsigned char*& p, const unsigned char*
+// limit, unsigned char* o), which maps the characters from p that start
+// before limit).
+template <int kSlots, class OneByOne>
+[[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2")]] unsigned char*
+MapWindows(const Utf8FormVectors& vectors, const unsigned char*& from, const unsigned char* limit,
+           unsigned char* o, OneByOne oneByOne) {
+    // A window reads 66 bytes; a block leaves 7 readable after its limit.
+    constexpr std::ptrdiff_t kWindow = 64;
+    const Tables<kSlots> t = TablesOf<kSlots>(vectors);
+    byte_vectors::TWindowMisses misses;
+    const unsigned char* p = from;
+    while (limit - p >= kWindow) {
+        if (unsigned char* made = MapWindow<kSlots>(t, p, o)) {
+            o = made;
+            misses.Mapped();
+            continue;
+        }
+        o = oneByOne(p, p + misses.Missed(limit - p), o);
+    }
+    o = oneByOne(p, limit, o);
+    from = p;
+    return o;
+}
+
+} // namespace utf8_form_windows
+
+#endif
