@@ -379,18 +379,20 @@ void AddFormVectors(Utf8MappingTable& table) {
         vectors.kanaKind[kCombiningVoicedMark & 0xFF] = Utf8FormVectors::kUnmapped;
         vectors.kanaKind[kCombiningSemiVoicedMark & 0xFF] = Utf8FormVectors::kUnmapped;
     }
-    for (unsigned second = 0; second < 64; ++second) {
-        const struct {
-            char32_t first;
-            unsigned pageSeconds; // the second bytes of the page, from 0x80
-            std::uint8_t& entry;
-        } leads[] = {{0x3000, 0, vectors.secondBytes[second]},
-                     {0xF000, 0x3C, vectors.secondBytes[64 + second]}};
-        for (const auto& lead : leads) {
-            const char32_t first = lead.first + second * 64;
-            lead.entry = second - lead.pageSeconds < 4       ? Utf8FormVectors::kSecondInPage
-                         : AllStay(table, first, first + 63) ? Utf8FormVectors::kSecondStays
-                                                             : Utf8FormVectors::kSecondUnmapped;
+    // E2 leads no page, but general punctuation (“ ” …), which stays.
+    const struct {
+        char32_t first;
+        unsigned pageSeconds; // the page's second bytes from 0x80, past 63 for none
+    } seconds[] = {{0x2000, 64}, {0x3000, 0}, {0xF000, 0x3C}};
+    std::fill(std::begin(vectors.secondBytes), std::end(vectors.secondBytes),
+              Utf8FormVectors::kSecondUnmapped);
+    for (unsigned lead = 0; lead < std::size(seconds); ++lead) {
+        for (unsigned second = 0; second < 64; ++second) {
+            const char32_t first = seconds[lead].first + second * 64;
+            vectors.secondBytes[64 * lead + second] =
+                second - seconds[lead].pageSeconds < 4 ? Utf8FormVectors::kSecondInPage
+                : AllStay(table, first, first + 63)    ? Utf8FormVectors::kSecondStays
+                                                       : Utf8FormVectors::kSecondUnmapped;
         }
     }
     std::fill(std::begin(vectors.lowNibbles), std::end(vectors.lowNibbles), 0);
@@ -399,7 +401,8 @@ void AddFormVectors(Utf8MappingTable& table) {
         // three but E0 and ED, which may start ill-formed ones.
         bool wellFormed =
             (byte >= 0xC2 && byte < 0xE0) || (byte >= 0xE1 && byte < 0xF0 && byte != 0xED);
-        bool mapped = wellFormed && (byte == 0xE3 || byte == 0xEF || table.kept[byte] != 0);
+        bool mapped =
+            wellFormed && (byte == 0xE2 || byte == 0xE3 || byte == 0xEF || table.kept[byte] != 0);
         if (!mapped)
             vectors.lowNibbles[byte & 0xF] |= static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
     }

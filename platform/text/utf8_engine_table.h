@@ -122,9 +122,9 @@ struct Utf8FormVectors {
     // character it makes.
     std::uint8_t kanaVoiced[256], kanaSemiVoiced[256];
     std::uint8_t formsVoiced[256], formsSemiVoiced[256];
-    // SecondByte of each character led by E3 (0-63) or EF (64-127), by its
-    // second byte's low six bits.
-    std::uint8_t secondBytes[128];
+    // SecondByte of each character led by E2 (0-63), E3 (64-127) or EF
+    // (128-191), by its second byte's low six bits.
+    std::uint8_t secondBytes[256];
     // Lead bytes it cannot map, as in Utf8Vectors.
     std::uint8_t lowNibbles[16];
 };

@@ -134,7 +134,8 @@ inline constexpr std::uint8_t kEmpty = 0xFF;
 
 template <int kSlots> struct Tables {
     PageTable low, kind, voiced, semiVoiced;
-    Table128 asciiLow, asciiKind, secondBytes;
+    Table128 asciiLow, asciiKind;
+    Table256 secondBytes;
     byte_vectors::HighByteSet unmappedLeads;
     Z index[Places<kSlots>::kOutputs][Places<kSlots>::kParts];
 };
@@ -147,7 +148,7 @@ template <int kSlots> FORM_WINDOWS_INLINE Tables<kSlots> TablesOf(const Utf8Form
     t.semiVoiced = PageTableOf(v.kanaSemiVoiced, v.formsSemiVoiced);
     t.asciiLow = Table128Of(v.asciiLow);
     t.asciiKind = Table128Of(v.asciiKind);
-    t.secondBytes = Table128Of(v.secondBytes);
+    t.secondBytes = Table256Of(v.secondBytes);
     t.unmappedLeads = byte_vectors::HighByteSetOf(v.lowNibbles);
     for (int output = 0; output < Places<kSlots>::kOutputs; ++output) {
         for (int part = 0; part < Places<kSlots>::kParts; ++part)
@@ -214,14 +215,16 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
     if (((wanted ^ follow) & throughNext) != 0)
         return nullptr;
 
-    const Z second = _mm512_mask_add_epi8(_mm512_and_si512(b1, Filled(0x3F)), formsLead,
-                                          _mm512_and_si512(b1, Filled(0x3F)), Filled(0x40));
+    // Characters led by E2, E3 or EF: by their second byte, in a page,
+    // staying or not mapped here.
+    const Mask secondLeads = Equal(b0, 0xE2) | kanaLead | formsLead;
+    Z second = _mm512_and_si512(b1, Filled(0x3F));
+    second = _mm512_mask_add_epi8(second, kanaLead, second, Filled(0x40));
+    second = _mm512_mask_add_epi8(second, formsLead, second, Filled(0x80));
     const Z secondByte = LookUp(t.secondBytes, second);
-    const Mask pageLeads = kanaLead | formsLead;
-    const Mask inPage = pageLeads & _mm512_test_epi8_mask(secondByte, Filled(V::kSecondInPage));
-    const Mask stays = pageLeads & _mm512_test_epi8_mask(secondByte, Filled(V::kSecondStays));
-    const Mask unmappedLead =
-        (pageLeads & ~inPage & ~stays) | (InSet(b0, t.unmappedLeads) & ~pageLeads);
+    const Mask inPage = secondLeads & _mm512_test_epi8_mask(secondByte, Filled(V::kSecondInPage));
+    const Mask unmappedLead = (secondLeads & _mm512_testn_epi8_mask(secondByte, secondByte)) |
+                              (InSet(b0, t.unmappedLeads) & ~secondLeads);
 
     // The low byte of a page character's code point.
     const Z low = _mm512_ternarylogic_epi64(Filled(0xC0), _mm512_slli_epi16(b1, 6), b2, 0xCA);
