@@ -315,40 +315,50 @@ std::uint64_t FormOfEntry(char32_t u, std::uint64_t entry) {
     return ((own ^ entry) & kBytesMask) | length << kLengthShift;
 }
 
-// The forms of a page's characters, and when widening, of its kana joined
-// with a mark.
+// How a kana whose own form is `form` joins the marks after it, by the
+// forms it makes with them (`joined`, as the table's): a kind's bits, or
+// kUnmapped when the vectors cannot make one. The vectors tell marks apart
+// only as voiced or semi-voiced.
+std::uint8_t JoinsOf(const std::array<std::uint64_t, kMarkKinds>& joined, KindedForm form,
+                     std::uint8_t* joinedApart) {
+    std::uint8_t joins = 0;
+    const struct {
+        int mark, sameMark;
+        unsigned after; // how far after the kana's own form the joined one is
+        std::uint8_t joins;
+    } marks[] = {{kVoiced, kCombiningVoiced, 1, Utf8FormVectors::kJoinsVoiced},
+                 {kSemiVoiced, kCombiningSemiVoiced, 2, Utf8FormVectors::kJoinsSemiVoiced}};
+    for (const auto& mark : marks) {
+        if (joined[mark.mark] == 0 && joined[mark.sameMark] == 0)
+            continue;
+        KindedForm made = KindOf(joined[mark.mark], false);
+        if (joined[mark.mark] != joined[mark.sameMark] || made.kind != Utf8FormVectors::kKanaPage ||
+            (form.kind & Utf8FormVectors::kPageBits) != Utf8FormVectors::kKanaPage)
+            return Utf8FormVectors::kUnmapped;
+        joins |= mark.joins;
+        if (made.low == form.low + mark.after)
+            continue;
+        // Voiced alone, one joined form for each own form.
+        std::uint8_t& apart = joinedApart[form.low];
+        if (mark.mark != kVoiced || (apart != 0 && apart != made.low))
+            return Utf8FormVectors::kUnmapped;
+        apart = made.low;
+        joins |= Utf8FormVectors::kJoinsApart;
+    }
+    return joins;
+}
+
+// The forms of a page's characters; when widening, with the marks that
+// join them (any of ﾞ ゛ ゙ and ﾟ ゜ ゚).
 void AddPageForms(const Utf8MappingTable& table, char32_t page, std::uint8_t* lows,
-                  std::uint8_t* kinds, std::uint8_t* voiced, std::uint8_t* semiVoiced) {
+                  std::uint8_t* kinds, std::uint8_t* joinedApart) {
     const bool widening = table.joins == JoinedMarks::Any;
     for (unsigned low = 0; low < 256; ++low) {
         const char32_t u = page + low;
         const std::uint64_t entry = table.EntryOf(u);
         KindedForm form = KindOf(FormOfEntry(u, entry), !widening);
-        voiced[low] = semiVoiced[low] = 0;
-        if (unsigned slot = SlotOf(entry); slot != 0 && widening) {
-            // Any mark of a kind joins as the others do, or the vectors
-            // cannot tell them apart.
-            const auto& joined = table.joined[slot];
-            const struct {
-                int mark, sameMark;
-                std::uint8_t* low;
-                std::uint8_t joins;
-            } marks[] = {
-                {kVoiced, kCombiningVoiced, voiced, Utf8FormVectors::kJoinsVoiced},
-                {kSemiVoiced, kCombiningSemiVoiced, semiVoiced, Utf8FormVectors::kJoinsSemiVoiced}};
-            for (const auto& mark : marks) {
-                if (joined[mark.mark] == 0 && joined[mark.sameMark] == 0)
-                    continue;
-                KindedForm made = KindOf(joined[mark.mark], false);
-                if (joined[mark.mark] != joined[mark.sameMark] ||
-                    made.kind != Utf8FormVectors::kKanaPage) {
-                    form = kUnmappedForm;
-                    break;
-                }
-                mark.low[low] = made.low;
-                form.kind |= mark.joins;
-            }
-        }
+        if (unsigned slot = SlotOf(entry); slot != 0 && widening)
+            form.kind |= JoinsOf(table.joined[slot], form, joinedApart);
         lows[low] = form.low;
         kinds[low] = form.kind;
     }
@@ -369,10 +379,9 @@ void AddFormVectors(Utf8MappingTable& table) {
         vectors.asciiLow[byte] = form.low;
         vectors.asciiKind[byte] = form.kind;
     }
-    AddPageForms(table, 0x3000, vectors.kanaLow, vectors.kanaKind, vectors.kanaVoiced,
-                 vectors.kanaSemiVoiced);
-    AddPageForms(table, 0xFF00, vectors.formsLow, vectors.formsKind, vectors.formsVoiced,
-                 vectors.formsSemiVoiced);
+    std::fill(std::begin(vectors.joinedApart), std::end(vectors.joinedApart), 0);
+    AddPageForms(table, 0x3000, vectors.kanaLow, vectors.kanaKind, vectors.joinedApart);
+    AddPageForms(table, 0xFF00, vectors.formsLow, vectors.formsKind, vectors.joinedApart);
     if (!widening) {
         // A combining mark joins the kana before it, which the walk of one
         // character at a time does.

@@ -101,8 +101,13 @@ struct Utf8FormVectors {
         kVoicedAfter = 1 << 2,     // ﾞ follows
         kSemiVoicedAfter = 2 << 2, // ﾟ follows
         kMarkBits = 3 << 2,
+        // Joined with the mark, it is the U+30xx character after its own
+        // form's (voiced) or the one after that (semi-voiced), as most kana.
         kJoinsVoiced = 1 << 4,
         kJoinsSemiVoiced = 1 << 5,
+        // Joined with a voiced mark, it is some other U+30xx character, the
+        // one joinedApart gives for its own form's (ｳﾞ gives ヴ).
+        kJoinsApart = 1 << 6,
         kUnmapped = 1 << 7,
     };
     // Where the second byte of a character led by E3 or EF puts it.
@@ -117,11 +122,9 @@ struct Utf8FormVectors {
     std::uint8_t asciiLow[128], asciiKind[128];
     std::uint8_t kanaLow[256], kanaKind[256];   // U+3000-U+30FF
     std::uint8_t formsLow[256], formsKind[256]; // U+FF00-U+FFFF
-    // When widening, a kana joined with a following voiced or semi-voiced
-    // mark (any of ﾞ ゛ ゙ or ﾟ ゜ ゚): the low byte of the one U+30xx
-    // character it makes.
-    std::uint8_t kanaVoiced[256], kanaSemiVoiced[256];
-    std::uint8_t formsVoiced[256], formsSemiVoiced[256];
+    // By the low byte of a kana's own U+30xx form, the low byte of what it
+    // makes joined with a voiced mark, where that is not the next character.
+    std::uint8_t joinedApart[256];
     // SecondByte of each character led by E2 (0-63), E3 (64-127) or EF
     // (128-191), by its second byte's low six bits.
     std::uint8_t secondBytes[256];

@@ -64,18 +64,13 @@ FORM_WINDOWS_INLINE Z LookUp(const Table256& t, Z index) {
                                   LookUp(t.half[1], index));
 }
 
-// A page's table of the kana page's characters and one of the forms
-// page's, looked up by each lead's page.
+// A table of each of the two pages' characters.
 struct PageTable {
     Table256 kana, forms;
 };
 
 FORM_WINDOWS_INLINE PageTable PageTableOf(const std::uint8_t* kana, const std::uint8_t* forms) {
     return {Table256Of(kana), Table256Of(forms)};
-}
-
-FORM_WINDOWS_INLINE Z LookUp(const PageTable& t, Z low, Mask inForms) {
-    return _mm512_mask_blend_epi8(inForms, LookUp(t.kana, low), LookUp(t.forms, low));
 }
 
 // 16 bytes repeated in each quarter, for lookups by a nibble.
@@ -133,9 +128,9 @@ template <int kSlots> inline constexpr Places<kSlots> kPlaces = MakePlaces<kSlot
 inline constexpr std::uint8_t kEmpty = 0xFF;
 
 template <int kSlots> struct Tables {
-    PageTable low, kind, voiced, semiVoiced;
+    PageTable low, kind;
     Table128 asciiLow, asciiKind;
-    Table256 secondBytes;
+    Table256 secondBytes, joinedApart;
     byte_vectors::HighByteSet unmappedLeads;
     Z index[Places<kSlots>::kOutputs][Places<kSlots>::kParts];
 };
@@ -144,11 +139,10 @@ template <int kSlots> FORM_WINDOWS_INLINE Tables<kSlots> TablesOf(const Utf8Form
     Tables<kSlots> t;
     t.low = PageTableOf(v.kanaLow, v.formsLow);
     t.kind = PageTableOf(v.kanaKind, v.formsKind);
-    t.voiced = PageTableOf(v.kanaVoiced, v.formsVoiced);
-    t.semiVoiced = PageTableOf(v.kanaSemiVoiced, v.formsSemiVoiced);
     t.asciiLow = Table128Of(v.asciiLow);
     t.asciiKind = Table128Of(v.asciiKind);
     t.secondBytes = Table256Of(v.secondBytes);
+    t.joinedApart = Table256Of(v.joinedApart);
     t.unmappedLeads = byte_vectors::HighByteSetOf(v.lowNibbles);
     for (int output = 0; output < Places<kSlots>::kOutputs; ++output) {
         for (int part = 0; part < Places<kSlots>::kParts; ++part)
@@ -171,8 +165,8 @@ FORM_WINDOWS_INLINE Mask InSet(Z x, const byte_vectors::HighByteSet& set) {
 FORM_WINDOWS_INLINE unsigned char* StorePlaces(unsigned char* o, Z places) {
     const Mask made = _mm512_cmpneq_epi8_mask(places, Filled(kEmpty));
     const auto count = static_cast<unsigned>(std::popcount(made));
-    const Mask first = count == 64 ? ~Mask{0} : (Mask{1} << count) - 1;
-    _mm512_mask_storeu_epi8(o, first, _mm512_maskz_compress_epi8(made, places));
+    _mm512_mask_storeu_epi8(o, _bzhi_u64(~Mask{0}, count),
+                            _mm512_maskz_compress_epi8(made, places));
     return o + count;
 }
 
@@ -187,10 +181,11 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
     constexpr bool kWidening = kSlots == 3;
     const Z b0 = Load(p), b1 = Load(p + 1), b2 = Load(p + 2);
     const Mask ascii = ~_mm512_movepi8_mask(b0);
-    const Mask follow = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, Filled(0xC0)), Filled(0x80));
+    // Leads of two bytes or more, and of three or more (or no character).
+    const Mask lead2 = _mm512_cmpge_epu8_mask(b0, Filled(0xC0));
+    const Mask lead3 = _mm512_cmpge_epu8_mask(b0, Filled(0xE0));
+    const Mask follow = ~ascii & ~lead2;
     const Mask lead = ~follow;
-    const Mask lead2 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, Filled(0xE0)), Filled(0xC0));
-    const Mask lead3 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, Filled(0xF0)), Filled(0xE0));
     const Mask kanaLead = Equal(b0, 0xE3), formsLead = Equal(b0, 0xEF);
 
     // The joining marks: when widening, ゙ ゛ ﾞ and ゚ ゜ ﾟ; when narrowing,
@@ -210,8 +205,9 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
     const Mask throughNext = (Mask{2} << next) - 1;
 
     // Well-formed: following bytes just where leads of two and three bytes
-    // want them, up to the next window's first character.
-    const Mask wanted = lead2 << 1 | lead3 << 1 | lead3 << 2;
+    // want them, up to the next window's first character. (Leads of four
+    // bytes and bytes that lead nothing are among the unmapped leads.)
+    const Mask wanted = lead2 << 1 | lead3 << 2;
     if (((wanted ^ follow) & throughNext) != 0)
         return nullptr;
 
@@ -228,9 +224,17 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
 
     // The low byte of a page character's code point.
     const Z low = _mm512_ternarylogic_epi64(Filled(0xC0), _mm512_slli_epi16(b1, 6), b2, 0xCA);
-    Z formLow =
-        _mm512_mask_blend_epi8(ascii, LookUp(t.low, low, formsLead), LookUp(t.asciiLow, b0));
-    Z kind = _mm512_mask_blend_epi8(ascii, LookUp(t.kind, low, formsLead), LookUp(t.asciiKind, b0));
+    Z formLow = LookUp(t.asciiLow, b0), kind = LookUp(t.asciiKind, b0);
+    // Each page looked up when the window holds it: in most text one of
+    // them is rare.
+    if (const Mask kana = inPage & kanaLead & window; kana != 0) {
+        formLow = _mm512_mask_mov_epi8(formLow, kana, LookUp(t.low.kana, low));
+        kind = _mm512_mask_mov_epi8(kind, kana, LookUp(t.kind.kana, low));
+    }
+    if (const Mask forms = inPage & formsLead & window; forms != 0) {
+        formLow = _mm512_mask_mov_epi8(formLow, forms, LookUp(t.low.forms, low));
+        kind = _mm512_mask_mov_epi8(kind, forms, LookUp(t.kind.forms, low));
+    }
     const Mask mapped = ascii | inPage;
     const Mask unmapped =
         unmappedLead | (mapped & _mm512_test_epi8_mask(kind, Filled(V::kUnmapped)));
@@ -247,11 +251,11 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
             inPage & (semiVoiced >> 3) & _mm512_test_epi8_mask(kind, Filled(V::kJoinsSemiVoiced));
         joined = (joinsVoiced | joinsSemiVoiced) & window;
         if (joined != 0) {
-            formLow =
-                _mm512_mask_blend_epi8(joinsVoiced, formLow, LookUp(t.voiced, low, formsLead));
-            formLow = _mm512_mask_blend_epi8(joinsSemiVoiced, formLow,
-                                             LookUp(t.semiVoiced, low, formsLead));
-            kind = _mm512_mask_mov_epi8(kind, joined, Filled(V::kKanaPage));
+            const Mask apart = joinsVoiced & _mm512_test_epi8_mask(kind, Filled(V::kJoinsApart));
+            const Z joinedApart = LookUp(t.joinedApart, formLow);
+            formLow = _mm512_mask_add_epi8(formLow, joinsVoiced, formLow, Filled(1));
+            formLow = _mm512_mask_add_epi8(formLow, joinsSemiVoiced, formLow, Filled(2));
+            formLow = _mm512_mask_mov_epi8(formLow, apart, joinedApart);
         }
     }
     const Mask owners = lead & window & ~(joined << 3);
