@@ -250,13 +250,13 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
         const Mask joinsSemiVoiced =
             inPage & (semiVoiced >> 3) & _mm512_test_epi8_mask(kind, Filled(V::kJoinsSemiVoiced));
         joined = (joinsVoiced | joinsSemiVoiced) & window;
-        if (joined != 0) {
-            const Mask apart = joinsVoiced & _mm512_test_epi8_mask(kind, Filled(V::kJoinsApart));
-            const Z joinedApart = LookUp(t.joinedApart, formLow);
-            formLow = _mm512_mask_add_epi8(formLow, joinsVoiced, formLow, Filled(1));
-            formLow = _mm512_mask_add_epi8(formLow, joinsSemiVoiced, formLow, Filled(2));
-            formLow = _mm512_mask_mov_epi8(formLow, apart, joinedApart);
-        }
+        // Without a branch: in kana text, whether a window holds a joined
+        // pair is a poor guess.
+        const Mask apart = joinsVoiced & _mm512_test_epi8_mask(kind, Filled(V::kJoinsApart));
+        const Z joinedApart = LookUp(t.joinedApart, formLow);
+        formLow = _mm512_mask_add_epi8(formLow, joinsVoiced, formLow, Filled(1));
+        formLow = _mm512_mask_add_epi8(formLow, joinsSemiVoiced, formLow, Filled(2));
+        formLow = _mm512_mask_mov_epi8(formLow, apart, joinedApart);
     }
     const Mask owners = lead & window & ~(joined << 3);
 
