@@ -31,7 +31,12 @@ FORM_WINDOWS_INLINE Z Load(const void* p) {
 }
 
 FORM_WINDOWS_INLINE Z Filled(std::uint8_t byte) {
-    return _mm512_set1_epi8(static_cast<char>(byte));
+    Z filled = _mm512_set1_epi8(static_cast<char>(byte));
+    // Hidden from the compiler, which then makes it once and keeps it, in a
+    // register or on the stack, instead of broadcasting it again at each use
+    // (two instructions, one on the port that the lookups need).
+    asm("" : "+v"(filled));
+    return filled;
 }
 
 FORM_WINDOWS_INLINE Mask Equal(Z x, std::uint8_t byte) {
