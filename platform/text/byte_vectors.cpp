@@ -23,6 +23,7 @@ bool byte_vectors::TableLookupsUsable() {
     return Usable() && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512vbmi") &&
            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 }
+
 bool byte_vectors::FormLookupsUsable() {
     return TableLookupsUsable() && __builtin_cpu_supports("avx512f") &&
            __builtin_cpu_supports("avx512vbmi2");

@@ -263,8 +263,6 @@ void AddVectors(Utf8MappingTable& table) {
     }
 }
 
-using Kind = Utf8FormVectors::Kind;
-
 struct KindedForm {
     std::uint8_t low;
     std::uint8_t kind;
@@ -370,7 +368,6 @@ void AddFormVectors(Utf8MappingTable& table) {
     if (!vectors.usable)
         return;
     const bool widening = table.joins == JoinedMarks::Any;
-    vectors.slots = widening ? 3 : 2;
     for (unsigned byte = 0; byte < 0x80; ++byte) {
         KindedForm form = KindOf(table.ascii[byte], false);
         // Narrowing leaves each byte two places of output: one byte.

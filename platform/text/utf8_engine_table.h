@@ -110,13 +110,10 @@ struct Utf8FormVectors {
         kJoinsApart = 1 << 6,
         kUnmapped = 1 << 7,
     };
-    // Where the second byte of a character led by E3 or EF puts it.
+    // Where the second byte of a character led by E2, E3 or EF puts it.
     enum SecondByte : std::uint8_t { kSecondUnmapped = 0, kSecondStays = 1, kSecondInPage = 2 };
 
     bool usable;
-    // Output bytes made at most per byte of input: 3 when widening, 2 when
-    // narrowing.
-    int slots;
     // Each character's form as the low byte of its code point and its kind:
     // ASCII by its byte, the pages by their low byte.
     std::uint8_t asciiLow[128], asciiKind[128];
