@@ -490,7 +490,8 @@ unsigned char* MapFormBlock(const Utf8MappingTable& table, const unsigned char*&
         return MapCharacters<kAscii, kJoins, false>(table, p, end, to, copied);
     };
     constexpr int kSlots = kJoins == JoinedMarks::Any ? 3 : 2;
-    return utf8_form_windows::MapWindows<kSlots>(table.formVectors, from, limit, o, oneByOne);
+    return utf8_form_windows::MapWindows<kSlots, kAscii == AsciiForm::Unchanged>(
+        table.formVectors, from, limit, o, oneByOne);
 }
 
 MappingStep MapByFormWindows(const Utf8MappingTable& table, std::string_view source,

@@ -111,7 +111,12 @@ struct Utf8FormVectors {
         kUnmapped = 1 << 7,
     };
     // Where the second byte of a character led by E2, E3 or EF puts it.
-    enum SecondByte : std::uint8_t { kSecondUnmapped = 0, kSecondStays = 1, kSecondInPage = 2 };
+    // (The top bits, which the vectors read without a comparison.)
+    enum SecondByte : std::uint8_t {
+        kSecondUnmapped = 0,
+        kSecondStays = 1 << 6,
+        kSecondInPage = 1 << 7
+    };
 
     bool usable;
     // Each character's form as the low byte of its code point and its kind:

@@ -179,7 +179,9 @@ FORM_WINDOWS_INLINE unsigned char* StorePlaces(unsigned char* o, Z places) {
 // starts at byte 1 or later and is no joining mark (which goes with the
 // kana before it), and moves p there; returns the end of what it made, or
 // nullptr when the window holds a character it cannot map. Reads 66 bytes.
-template <int kSlots>
+// With kAsciiStays, every ASCII character is its own form, looked up in no
+// table.
+template <int kSlots, bool kAsciiStays>
 FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsigned char*& p,
                                              unsigned char* o) {
     using V = Utf8FormVectors;
@@ -223,13 +225,18 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
     second = _mm512_mask_add_epi8(second, kanaLead, second, Filled(0x40));
     second = _mm512_mask_add_epi8(second, formsLead, second, Filled(0x80));
     const Z secondByte = LookUp(t.secondBytes, second);
-    const Mask inPage = secondLeads & _mm512_test_epi8_mask(secondByte, Filled(V::kSecondInPage));
+    static_assert(V::kSecondInPage == 0x80 && V::kUnmapped == 0x80, "read as the top bit");
+    const Mask inPage = secondLeads & _mm512_movepi8_mask(secondByte);
     const Mask unmappedLead = (secondLeads & _mm512_testn_epi8_mask(secondByte, secondByte)) |
                               (InSet(b0, t.unmappedLeads) & ~secondLeads);
 
     // The low byte of a page character's code point.
     const Z low = _mm512_ternarylogic_epi64(Filled(0xC0), _mm512_slli_epi16(b1, 6), b2, 0xCA);
-    Z formLow = LookUp(t.asciiLow, b0), kind = LookUp(t.asciiKind, b0);
+    Z formLow = b0, kind = _mm512_setzero_si512();
+    if constexpr (!kAsciiStays) {
+        formLow = LookUp(t.asciiLow, b0);
+        kind = LookUp(t.asciiKind, b0);
+    }
     // Each page looked up when the window holds it: in most text one of
     // them is rare.
     if (const Mask kana = inPage & kanaLead & window; kana != 0) {
@@ -241,8 +248,7 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
         kind = _mm512_mask_mov_epi8(kind, forms, LookUp(t.kind.forms, low));
     }
     const Mask mapped = ascii | inPage;
-    const Mask unmapped =
-        unmappedLead | (mapped & _mm512_test_epi8_mask(kind, Filled(V::kUnmapped)));
+    const Mask unmapped = unmappedLead | (mapped & _mm512_movepi8_mask(kind));
     if ((unmapped & lead & window) != 0)
         return nullptr;
 
@@ -327,7 +333,7 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
 // `oneByOne` (unsigned char* (const unsigned char*& p, const unsigned char*
 // limit, unsigned char* o), which maps the characters from p that start
 // before limit).
-template <int kSlots, class OneByOne>
+template <int kSlots, bool kAsciiStays, class OneByOne>
 [[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2")]] unsigned char*
 MapWindows(const Utf8FormVectors& vectors, const unsigned char*& from, const unsigned char* limit,
            unsigned char* o, OneByOne oneByOne) {
@@ -337,7 +343,7 @@ MapWindows(const Utf8FormVectors& vectors, const unsigned char*& from, const uns
     byte_vectors::TWindowMisses misses;
     const unsigned char* p = from;
     while (limit - p >= kWindow) {
-        if (unsigned char* made = MapWindow<kSlots>(t, p, o)) {
+        if (unsigned char* made = MapWindow<kSlots, kAsciiStays>(t, p, o)) {
             o = made;
             misses.Mapped();
             continue;
