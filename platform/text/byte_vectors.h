@@ -79,8 +79,8 @@ BYTE_VECTORS_INLINE V Shift(V x, const ByteShift& shift) {
                            _mm256_and_si256(moving, shift.lower));
 }
 
-// A set of bytes from 0x80 on, by nibble: a byte is in it when the bit for
-// its high nibble (8-F as bits 0-7) is set in lowNibbles[its low nibble].
+// A set of bytes from 0x80 on, by nibble, from the 16 bytes that
+// high_byte_set builds.
 struct HighByteSet {
     V lowNibbles, highNibbles;
 };

@@ -1,5 +1,6 @@
 #include "text/cp932_engine_table.h"
 
+#include "text/high_byte_set.h"
 #include "text/locale_rules.h"
 
 #include <algorithm>
@@ -270,7 +271,7 @@ void AddVectors(MappingTable& table) {
                      LengthsKept(table);
     for (unsigned byte = 0x80; byte < 0x100 && vectors.usable; ++byte) {
         if (cp932::kLeadSlot[byte] != 0 && !AddLeadRanges(table, byte, vectors))
-            vectors.lowNibbles[byte & 0xF] |= static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
+            high_byte_set::Add(vectors.lowNibbles, byte);
     }
 }
 

@@ -49,8 +49,7 @@ struct Cp932Vectors {
     bool usable;
     int count;
     Range ranges[kRanges];
-    // Lead bytes the ranges leave out, by nibble: a byte is one when the bit
-    // for its high nibble (8-F as bits 0-7) is set in lowNibbles[its low nibble].
+    // Lead bytes the ranges leave out (a high_byte_set).
     std::uint8_t lowNibbles[16];
 };
 

@@ -83,8 +83,7 @@ std::uint64_t FormAt(std::uint64_t entry, const unsigned char* p, std::size_t le
     std::uint64_t own = 0;
     for (std::size_t i = 0; i < length; ++i)
         own |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-    auto formLength = static_cast<std::uint64_t>(static_cast<int>(length) + LengthChangeOf(entry));
-    return ((own ^ entry) & kBytesMask) | formLength << kLengthShift;
+    return FormByEntry(own, static_cast<unsigned>(length), entry);
 }
 
 // One character at a time with exact writes: the reference, the last bytes

@@ -1,5 +1,6 @@
 #include "text/utf8_engine_table.h"
 
+#include "text/high_byte_set.h"
 #include "text/unicode_rules.h"
 #include "text/utf8.h"
 
@@ -259,7 +260,7 @@ void AddVectors(Utf8MappingTable& table) {
     for (unsigned byte = 0x80; byte < 0x100; ++byte) {
         bool mapped = table.kept[byte] != 0 || (byte == 0xE3 && kana) || (byte == 0xEF && forms);
         if (!mapped)
-            vectors.lowNibbles[byte & 0xF] |= static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
+            high_byte_set::Add(vectors.lowNibbles, byte);
     }
 }
 
@@ -305,14 +306,6 @@ KindedForm KindOf(std::uint64_t form, bool marks) {
     return {static_cast<std::uint8_t>(u & 0xFF), static_cast<std::uint8_t>(kind)};
 }
 
-// The form that `entry` gives the three-byte character `u`.
-std::uint64_t FormOfEntry(char32_t u, std::uint64_t entry) {
-    std::uint64_t own = FormOf({{u, 0}, 1});
-    auto length =
-        static_cast<std::uint64_t>(static_cast<int>(LengthOf(own)) + LengthChangeOf(entry));
-    return ((own ^ entry) & kBytesMask) | length << kLengthShift;
-}
-
 // How a kana whose own form is `form` joins the marks after it, by the
 // forms it makes with them (`joined`, as the table's): a kind's bits, or
 // kUnmapped when the vectors cannot make one. The vectors tell marks apart
@@ -354,7 +347,8 @@ void AddPageForms(const Utf8MappingTable& table, char32_t page, std::uint8_t* lo
     for (unsigned low = 0; low < 256; ++low) {
         const char32_t u = page + low;
         const std::uint64_t entry = table.EntryOf(u);
-        KindedForm form = KindOf(FormOfEntry(u, entry), !widening);
+        const std::uint64_t own = FormOf({{u, 0}, 1});
+        KindedForm form = KindOf(FormByEntry(own, LengthOf(own), entry), !widening);
         if (unsigned slot = SlotOf(entry); slot != 0 && widening)
             form.kind |= JoinsOf(table.joined[slot], form, joinedApart);
         lows[low] = form.low;
@@ -410,7 +404,7 @@ void AddFormVectors(Utf8MappingTable& table) {
         bool mapped =
             wellFormed && (byte == 0xE2 || byte == 0xE3 || byte == 0xEF || table.kept[byte] != 0);
         if (!mapped)
-            vectors.lowNibbles[byte & 0xF] |= static_cast<std::uint8_t>(1u << ((byte >> 4) - 8));
+            high_byte_set::Add(vectors.lowNibbles, byte);
     }
 }
 

@@ -34,6 +34,13 @@ inline int LengthChangeOf(std::uint64_t entry) {
     return static_cast<std::int8_t>(entry >> kLengthShift);
 }
 
+// The form that `entry` gives a character of `length` bytes, `own` (first
+// byte lowest; bits past them are ignored).
+inline std::uint64_t FormByEntry(std::uint64_t own, unsigned length, std::uint64_t entry) {
+    auto formLength = static_cast<std::uint64_t>(static_cast<int>(length) + LengthChangeOf(entry));
+    return ((own ^ entry) & kBytesMask) | formLength << kLengthShift;
+}
+
 inline unsigned SlotOf(std::uint64_t entry) {
     return static_cast<unsigned>(entry >> kSlotShift) & 0xFF;
 }
@@ -77,8 +84,7 @@ struct Utf8Vectors {
     bool usable;
     Range kana[kRanges];  // U+3000-U+30FF
     Range forms[kRanges]; // U+FF00-U+FFFF
-    // Lead bytes the vectors cannot map, by nibble: a byte is one when the
-    // bit for its high nibble (8-F as bits 0-7) is set in lowNibbles[its low nibble].
+    // Lead bytes the vectors cannot map (a high_byte_set).
     std::uint8_t lowNibbles[16];
 };
 
@@ -130,7 +136,7 @@ struct Utf8FormVectors {
     // SecondByte of each character led by E2 (0-63), E3 (64-127) or EF
     // (128-191), by its second byte's low six bits.
     std::uint8_t secondBytes[256];
-    // Lead bytes it cannot map, as in Utf8Vectors.
+    // Lead bytes it cannot map (a high_byte_set).
     std::uint8_t lowNibbles[16];
 };
 
