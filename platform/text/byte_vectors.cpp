@@ -6,26 +6,24 @@
 
 namespace {
 
-std::atomic<bool> allowed = true;
+std::atomic<VectorWalks> allowed = VectorWalks::All;
 
 } // namespace
 
-void AllowVectorWalks(bool allow) {
-    allowed.store(allow, std::memory_order_relaxed);
+void AllowVectorWalks(VectorWalks walks) {
+    allowed.store(walks, std::memory_order_relaxed);
 }
 
 #if defined(__x86_64__)
 bool byte_vectors::Usable() {
-    return allowed.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
-}
-
-bool byte_vectors::TableLookupsUsable() {
-    return Usable() && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512vbmi") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return allowed.load(std::memory_order_relaxed) != VectorWalks::None &&
+           __builtin_cpu_supports("avx2");
 }
 
 bool byte_vectors::FormLookupsUsable() {
-    return TableLookupsUsable() && __builtin_cpu_supports("avx512f") &&
-           __builtin_cpu_supports("avx512vbmi2");
+    return allowed.load(std::memory_order_relaxed) == VectorWalks::All && Usable() &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
 }
 #endif

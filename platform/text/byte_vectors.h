@@ -9,11 +9,8 @@
 #include "text/ascii_words.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 
 #define BYTE_VECTORS_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
@@ -23,13 +20,9 @@ namespace byte_vectors {
 // True when the processor has AVX2 and the walks are allowed (AllowVectorWalks).
 bool Usable();
 
-// True when the walks are allowed and the processor also looks up 32 bytes
-// in a table of 64 with one instruction (AVX-512 VBMI, on 32-byte vectors)
-// and spreads bits by a mask (BMI2).
-bool TableLookupsUsable();
-
-// True when the table lookups are usable and the processor also has them on
-// 64-byte vectors and packs bytes by a mask (AVX-512 VBMI2).
+// True when all walks are allowed and the processor also looks up 64 bytes
+// in a table of 128 with one instruction (AVX-512 VBMI), packs bytes by a
+// mask (AVX-512 VBMI2) and spreads bits by one (BMI2).
 bool FormLookupsUsable();
 
 using V = __m256i;
@@ -111,89 +104,6 @@ template <int n> BYTE_VECTORS_INLINE V On(V x) {
     return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 16 - n);
 }
 
-// Of 8 bytes, the shuffle that packs those whose bit is set in a byte to
-// the front, in order.
-inline constexpr auto kPackBytes = [] {
-    std::array<std::array<std::int8_t, 8>, 256> packs{};
-    for (int kept = 0; kept < 256; ++kept) {
-        int packed = 0;
-        for (int byte = 0; byte < 8; ++byte) {
-            if ((kept >> byte & 1) != 0)
-                packs[kept][packed++] = static_cast<std::int8_t>(byte);
-        }
-        for (int i = packed; i < 8; ++i)
-            packs[kept][i] = -128;
-    }
-    return packs;
-}();
-
-// Stores the bytes of `bytes` whose bits are set in `kept` (bit i for byte
-// i), packed, 8 at a time: at most 7 bytes go past them, which the next
-// store covers. Returns the new end.
-BYTE_VECTORS_INLINE unsigned char* StoreKept(unsigned char* o, __m128i bytes, unsigned kept) {
-    for (int half = 0; half < 2; ++half) {
-        unsigned these = kept >> (8 * half) & 0xFF;
-        if (these == 0)
-            continue;
-        std::uint64_t pack;
-        std::memcpy(&pack, kPackBytes[these].data(), 8);
-        // The indices of the high half's bytes are 8 more; a cleared place stays cleared.
-        pack += half == 0 ? 0 : 0x0808080808080808;
-        auto packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
-            _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128(static_cast<long long>(pack)))));
-        std::memcpy(o, &packed, 8);
-        o += std::popcount(these);
-    }
-    return o;
-}
-
-#define BYTE_LOOKUPS_INLINE                                                                        \
-    [[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi"), gnu::always_inline]] inline
-
-// A table of 256 bytes, held in eight vectors, looked up 32 bytes at a time.
-struct ByteTable {
-    V part[8];
-};
-
-BYTE_LOOKUPS_INLINE ByteTable ByteTableOf(const std::uint8_t* table) {
-    ByteTable t;
-    for (int i = 0; i < 8; ++i)
-        t.part[i] = Load(table + 32 * i);
-    return t;
-}
-
-// Each byte's entry in the table.
-BYTE_LOOKUPS_INLINE V LookUp(const ByteTable& t, V bytes) {
-    V quarter[4];
-    for (int i = 0; i < 4; ++i)
-        quarter[i] = _mm256_permutex2var_epi8(t.part[2 * i], bytes, t.part[2 * i + 1]);
-    __mmask32 bit6 = _mm256_test_epi8_mask(bytes, Filled(0x40));
-    __mmask32 bit7 = _mm256_movepi8_mask(bytes);
-    return _mm256_mask_blend_epi8(bit7, _mm256_mask_blend_epi8(bit6, quarter[0], quarter[1]),
-                                  _mm256_mask_blend_epi8(bit6, quarter[2], quarter[3]));
-}
-
-// Each byte's entry in a table of 64 by its low six bits.
-BYTE_LOOKUPS_INLINE V LookUp64(const V* table, V bytes) {
-    return _mm256_permutex2var_epi8(table[0], bytes, table[1]);
-}
-
-// Stores the bytes of `a` and `b` taken in turn (a's first, b's first, a's
-// second, ...), those whose bits are set in `keptA` and `keptB`, packed:
-// at most 7 bytes go past them. Returns the new end.
-BYTE_LOOKUPS_INLINE unsigned char* StoreKeptInTurn(unsigned char* o, V a, V b, std::uint32_t keptA,
-                                                   std::uint32_t keptB) {
-    std::uint64_t kept =
-        _pdep_u64(keptA, 0x5555555555555555) | _pdep_u64(keptB, 0xAAAAAAAAAAAAAAAA);
-    V front = _mm256_unpacklo_epi8(a, b); // the first 8 of each half in turn
-    V back = _mm256_unpackhi_epi8(a, b);
-    o = StoreKept(o, _mm256_castsi256_si128(front), static_cast<unsigned>(kept & 0xFFFF));
-    o = StoreKept(o, _mm256_castsi256_si128(back), static_cast<unsigned>(kept >> 16 & 0xFFFF));
-    o = StoreKept(o, _mm256_extracti128_si256(front, 1),
-                  static_cast<unsigned>(kept >> 32 & 0xFFFF));
-    return StoreKept(o, _mm256_extracti128_si256(back, 1), static_cast<unsigned>(kept >> 48));
-}
-
 // When a walk of 32-byte windows gives a window to the walk of one character
 // at a time: when the first character the window cannot map is within its
 // first kFewestMapped bytes. After kMostMisses such windows in a row, a
@@ -203,9 +113,11 @@ class TWindowMisses {
 public:
     static constexpr std::uint32_t kFewestMapped = 8;
 
-    // The bytes, of `left`, that the walk of one character at a time takes.
-    std::ptrdiff_t Missed(std::ptrdiff_t left) {
-        std::ptrdiff_t stretch = ++FMisses < kMostMisses ? 32 : kMissedStretch;
+    // The bytes, of `left`, that the walk of one character at a time takes:
+    // `through` (a window's worth, or up to the character the window could
+    // not map) unless too many windows in a row missed.
+    std::ptrdiff_t Missed(std::ptrdiff_t left, std::ptrdiff_t through = 32) {
+        std::ptrdiff_t stretch = ++FMisses < kMostMisses ? through : kMissedStretch;
         if (FMisses == kMostMisses)
             FMisses = 0;
         return std::min(stretch, left);

@@ -3,6 +3,8 @@
 #include "text/block_mapping.h"
 #include "text/byte_vectors.h"
 #include "text/cp932_engine_table.h"
+#include "text/cp932_form_windows.h"
+#include "text/cp932_leads.h"
 
 #include <algorithm>
 #include <array>
@@ -215,19 +217,6 @@ BYTE_VECTORS_INLINE V BytesOfMask(std::uint32_t mask) {
     return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
 }
 
-// The lead bytes among the bytes that may lead (bit i for byte i), the first
-// byte starting a character: within each run of such bytes, those an even
-// number of places from its start.
-inline std::uint32_t LeadsOf(std::uint32_t mayLead) {
-    constexpr std::uint64_t kEven = 0x55555555;
-    std::uint64_t runs = mayLead;
-    std::uint64_t starts = runs & ~(runs << 1);
-    // Adding a run's start clears the run: what stays set is the runs with odd starts.
-    std::uint64_t evenStarted = runs & ~(runs + (starts & kEven));
-    std::uint64_t oddStarted = runs & ~evenStarted;
-    return static_cast<std::uint32_t>((evenStarted & kEven) | (oddStarted & ~kEven));
-}
-
 // The lead bytes of a window whose bytes are `first` (from a character's
 // start) and the bytes after them `second`, and those followed by a byte
 // that can be a second byte: bit i for byte i.
@@ -238,7 +227,8 @@ struct Leads {
 BYTE_VECTORS_INLINE Leads LeadsIn(V first, V second) {
     const ByteRange leadLow = RangeOf(0x81, 0x9F), leadHigh = RangeOf(0xE0, 0xFC),
                     trailLow = RangeOf(0x40, 0x7E), trailHigh = RangeOf(0x80, 0xFC);
-    return {LeadsOf(MaskOf(_mm256_or_si256(Within(first, leadLow), Within(first, leadHigh)))),
+    return {static_cast<std::uint32_t>(cp932_leads::LeadsOf(
+                MaskOf(_mm256_or_si256(Within(first, leadLow), Within(first, leadHigh))))),
             MaskOf(_mm256_or_si256(Within(second, trailLow), Within(second, trailHigh)))};
 }
 
@@ -298,84 +288,31 @@ template <AsciiForm kAscii>
     return o;
 }
 
-// The walk for rules that widen ASCII (Cp932Widening), where the processor
-// looks up bytes in tables (TableLookupsUsable): 32 bytes at a time, the
-// characters of a window up to the first that the tables cannot map each
-// made into its form, and those packed one after another; the next window
-// starts with that character. The last bytes go one character at a time.
-[[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi")]] unsigned char*
-MapWideningWindows(const MappingTable& table, const unsigned char*& from,
-                   const unsigned char* limit, unsigned char* o) {
-    const Cp932Widening& widening = table.widening;
-    const ByteTable formFirstOf = ByteTableOf(widening.first),
-                    formSecondOf = ByteTableOf(widening.second);
-    const V voicedOffset[2] = {Load(widening.joined[0]), Load(widening.joined[0] + 32)};
-    const V semiVoicedOffset[2] = {Load(widening.joined[1]), Load(widening.joined[1] + 32)};
-    const ByteRange halfMarks = RangeOf(0xDE, 0xDF), wideMarkTrails = RangeOf(0x4A, 0x4B),
-                    halfKana = RangeOf(0xA0, 0xDF);
-    const V zero = _mm256_setzero_si256();
-    const unsigned char* p = from;
-    TWindowMisses misses;
-    while (limit - p >= kWindowReach) {
-        V first = Load(p), second = Load(p + 1);
-        auto [leads, seconds] = LeadsIn(first, second);
-        std::uint32_t starts = ~(leads << 1);
-        std::uint32_t marks = MaskOf(Within(first, halfMarks)) & starts & ~leads;
-        std::uint32_t wideMarks = MaskOf(_mm256_and_si256(_mm256_cmpeq_epi8(first, Filled(0x81)),
-                                                          Within(second, wideMarkTrails))) &
-                                  leads;
-        // The characters the tables cannot map: a lead byte without a second
-        // byte, and anything a mark may join but a kana on its own before ﾞ
-        // or ﾟ (one of the two bytes before ゛ or ゜, a pair before ﾞ or ﾟ).
-        std::uint32_t walked =
-            (leads & ~seconds) | wideMarks >> 1 | wideMarks >> 2 | (marks & leads << 2) >> 2;
-        // The characters mapped: those before the first walked one, and never
-        // the last, which starts at the highest start, so that the next
-        // window sees what follows it.
-        std::uint32_t end = 31 - static_cast<std::uint32_t>(std::countl_zero(starts));
-        if (walked != 0) {
-            auto firstWalked = static_cast<unsigned>(std::countr_zero(walked));
-            std::uint32_t startsUpTo = starts & (firstWalked == 31 ? ~0u : (2u << firstWalked) - 1);
-            end = std::min(end, 31 - static_cast<std::uint32_t>(std::countl_zero(startsUpTo)));
-        }
-        if (end < TWindowMisses::kFewestMapped) {
-            o = MapBlock<AsciiForm::Longer, true>(table, p, p + misses.Missed(limit - p), o);
-            continue;
-        }
-        misses.Mapped();
-        std::uint32_t units = starts & ((1u << end) - 1);
-        std::uint32_t singles = units & ~leads;
-        V formFirst = LookUp(formFirstOf, first);
-        V formSecond = LookUp(formSecondOf, first);
-        std::uint32_t advance = end;
-        // A kana on its own before ﾞ or ﾟ that joins it: its second byte
-        // moved, the mark gone. One that joins the mark at `end` takes it
-        // with it.
-        if (std::uint32_t joining = singles & marks >> 1 & MaskOf(Within(first, halfKana));
-            joining != 0) {
-            V offset =
-                _mm256_blendv_epi8(LookUp64(semiVoicedOffset, first), LookUp64(voicedOffset, first),
-                                   _mm256_cmpeq_epi8(second, Filled(0xDE)));
-            std::uint32_t joins = joining & ~MaskOf(_mm256_cmpeq_epi8(offset, zero));
-            formSecond = _mm256_add_epi8(formSecond, _mm256_and_si256(offset, BytesOfMask(joins)));
-            units &= ~(joins << 1);
-            if ((joins >> (end - 1) & 1) != 0)
-                advance = end + 1;
-        }
-        V leadBytes = BytesOfMask(leads);
-        formFirst = _mm256_blendv_epi8(formFirst, first, leadBytes);
-        formSecond = _mm256_blendv_epi8(formSecond, second, leadBytes);
-        // Each character's first byte, and its second where it has one.
-        std::uint32_t twoBytes = units & ~MaskOf(_mm256_cmpeq_epi8(formSecond, zero));
-        o = StoreKeptInTurn(o, formFirst, formSecond, units, twoBytes);
-        p += advance;
-    }
-    o = MapBlock<AsciiForm::Longer, true>(table, p, limit, o);
-    from = p;
-    return o;
+} // namespace vectors
+
+// Any rules 64 bytes at a time (cp932_form_windows), in longer blocks: each
+// block's last bytes go one character at a time.
+constexpr std::size_t kFormBlock = 4096;
+constexpr std::size_t kFormBlockResult = 2 * (kFormBlock + 3) + 4;
+
+template <AsciiForm kAscii, bool kJoins>
+unsigned char* MapFormBlock(const MappingTable& table, const unsigned char*& from,
+                            const unsigned char* limit, unsigned char* o) {
+    auto oneByOne = [&](const unsigned char*& p, const unsigned char* end, unsigned char* to) {
+        return MapBlock<kAscii, kJoins>(table, p, end, to);
+    };
+    return cp932_form_windows::MapWindows<kJoins>(table.formVectors, from, limit, o, oneByOne);
 }
 
-} // namespace vectors
+MappingStep MapByFormWindows(const MappingTable& table, std::string_view source, unsigned char* out,
+                             std::size_t capacity, bool final) {
+    return ascii_words::WithAsciiForm(table.asciiForm, [&]<AsciiForm kAscii>() {
+        constexpr bool kJoins = kAscii == AsciiForm::Longer;
+        return block_mapping::MapInBlocks<kFormBlock, kReach, kFormBlockResult,
+                                          MapFormBlock<kAscii, kJoins>, RunCp932<true>>(
+            table, source, out, capacity, final);
+    });
+}
 #endif
 
 template <AsciiForm kAscii, bool kJoins>
@@ -392,6 +329,8 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
     const MappingTable& table = TableFor(rules);
     auto* out = reinterpret_cast<unsigned char*>(dest);
 #if defined(__x86_64__)
+    if (table.formVectors.usable && byte_vectors::FormLookupsUsable())
+        return MapByFormWindows(table, source, out, capacity, final);
     if (table.vectors.usable && byte_vectors::Usable()) {
         using block_mapping::MapInBlocks;
         using vectors::MapWindows;
@@ -400,10 +339,6 @@ MappingStep MapCp932(const MappingRules& rules, std::string_view source, char* d
                                  RunCp932<true>>(table, source, out, capacity, final)
                    : MapInBlocks<kBlock, kReach, kBlockResult, MapWindows<AsciiForm::Unchanged>,
                                  RunCp932<true>>(table, source, out, capacity, final);
-    }
-    if (table.widening.usable && byte_vectors::TableLookupsUsable()) {
-        return block_mapping::MapInBlocks<kBlock, kReach, kBlockResult, vectors::MapWideningWindows,
-                                          RunCp932<true>>(table, source, out, capacity, final);
     }
 #endif
     // Only the tables that widen ASCII join marks.

@@ -275,45 +275,97 @@ void AddVectors(MappingTable& table) {
     }
 }
 
-// Fills table.widening; leaves it unusable when a two-byte character
-// changes (the kana and case rules with widening, whose text would go
-// character by character) or a form is one the walk cannot make.
-void AddWidening(MappingTable& table) {
-    Cp932Widening& widening = table.widening;
-    widening = {};
-    if (table.asciiForm != ascii_words::AsciiForm::Longer)
-        return;
+// True when the walk of 64 bytes can make the form: none of its bytes after
+// the first is 0, which stands for no byte there.
+bool Makeable(std::uint32_t entry) {
+    unsigned length = Length(entry);
+    return length != 0 && (length < 2 || (entry & 0xFF00) != 0) &&
+           (length < 3 || (entry & 0xFF0000) != 0);
+}
+
+// The form's second byte, or kOneByte.
+std::uint8_t SecondOf(std::uint32_t entry) {
+    return Length(entry) == 1 ? Cp932FormVectors::kOneByte : static_cast<std::uint8_t>(entry >> 8);
+}
+
+// True when the singles are ones the walk can make: a form of one or two
+// bytes each; when widening, only kana on their own join a mark after them.
+bool AddSingleForms(const MappingTable& table, Cp932FormVectors& vectors) {
+    vectors.asciiStays = vectors.highSinglesStay = true;
     for (unsigned byte = 0; byte < 0x100; ++byte) {
-        if (cp932::kLeadSlot[byte] != 0) {
-            for (unsigned trail = 0; trail < 256; ++trail) {
-                if (cp932::IsTrailByte(static_cast<unsigned char>(trail)) &&
-                    !Kept(table.entries[cp932::kLeadSlot[byte] * 256 + trail], byte | trail << 8,
-                          2))
-                    return;
-            }
+        // A lead byte on its own is a lone lead byte, which the walk leaves.
+        if (cp932::kLeadSlot[byte] != 0)
             continue;
-        }
         std::uint32_t entry = table.entries[byte];
-        if (Length(entry) == 0 || Length(entry) > 2)
-            return;
-        widening.first[byte] = static_cast<std::uint8_t>(entry);
-        widening.second[byte] = Length(entry) == 2 ? static_cast<std::uint8_t>(entry >> 8) : 0;
+        if (!Makeable(entry) || Length(entry) > 2)
+            return false;
+        vectors.singleFirst[byte] = static_cast<std::uint8_t>(entry);
+        vectors.singleSecond[byte] = SecondOf(entry);
+        if (!Kept(entry, byte, 1))
+            (byte < 0x80 ? vectors.asciiStays : vectors.highSinglesStay) = false;
         if ((entry & kJoinsMark) == 0)
             continue;
-        if (byte < 0xA0 || byte > 0xDF || Length(entry) != 2)
-            return;
+        if (byte < 0xA0 || byte > 0xDF)
+            return false;
         for (int mark = 0; mark < 2; ++mark) {
             std::uint32_t joined = table.joined[JoinSlot(byte)][mark];
             if (joined == 0)
                 continue;
-            if (Length(joined) != 2 || (joined & 0xFF) != (entry & 0xFF) ||
-                ((joined ^ entry) & 0xFF00) == 0)
-                return;
-            widening.joined[mark][byte & 0x3F] =
-                static_cast<std::uint8_t>((joined >> 8) - (entry >> 8));
+            auto offset = static_cast<std::uint8_t>((joined >> 8) - (entry >> 8));
+            bool byOffset = Length(entry) == 2 && Length(joined) == 2 &&
+                            (joined & 0xFF) == (entry & 0xFF) && offset != 0;
+            vectors.joinedOffset[mark][byte & 0x3F] = byOffset ? offset : 0;
+            vectors.apart[mark][byte & 0x3F] = byOffset ? 0 : 0xFF;
         }
     }
-    widening.usable = true;
+    return true;
+}
+
+// The pages of the first lead bytes whose pairs change; the lead bytes
+// after them that change are left out, as are those with a form the walk
+// cannot make.
+void AddPageForms(const MappingTable& table, Cp932FormVectors& vectors) {
+    for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+        unsigned slot = cp932::kLeadSlot[lead];
+        if (slot == 0)
+            continue;
+        bool changes = false, makeable = true;
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            // A byte that cannot follow a lead byte makes no pair: the walk
+            // never looks it up.
+            if (!cp932::IsTrailByte(static_cast<unsigned char>(trail)))
+                continue;
+            std::uint32_t entry = table.entries[slot * 256 + trail];
+            changes = changes || !Kept(entry, lead | trail << 8, 2);
+            makeable = makeable && Makeable(entry);
+        }
+        if (!changes)
+            continue;
+        if (!makeable || vectors.pageCount == Cp932FormVectors::kPages) {
+            high_byte_set::Add(vectors.leftOutLeads, lead);
+            continue;
+        }
+        int page = vectors.pageCount++;
+        vectors.pageLeads[page] = static_cast<std::uint8_t>(lead);
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            if (!cp932::IsTrailByte(static_cast<unsigned char>(trail)))
+                continue;
+            std::uint32_t entry = table.entries[slot * 256 + trail];
+            vectors.pageFirst[page][trail] = static_cast<std::uint8_t>(entry);
+            vectors.pageSecond[page][trail] = SecondOf(entry);
+            vectors.pageThird[page][trail] = static_cast<std::uint8_t>(entry >> 16);
+            vectors.pageHasThird[page] = vectors.pageHasThird[page] || Length(entry) == 3;
+        }
+    }
+}
+
+void AddFormVectors(MappingTable& table) {
+    Cp932FormVectors& vectors = table.formVectors;
+    vectors = {};
+    if (!AddSingleForms(table, vectors))
+        return;
+    AddPageForms(table, vectors);
+    vectors.usable = true;
 }
 
 // Static storage: a table's pages are touched only once its rules are used.
@@ -332,7 +384,7 @@ const MappingTable& TableFor(const MappingRules& rules) {
         Build(rules, tables[choice]);
         AddAsciiForm(tables[choice]);
         AddVectors(tables[choice]);
-        AddWidening(tables[choice]);
+        AddFormVectors(tables[choice]);
     });
     return tables[choice];
 }

@@ -53,21 +53,37 @@ struct Cp932Vectors {
     std::uint8_t lowNibbles[16];
 };
 
-// What the walk of 32 bytes at a time that widens needs (ASCII Longer), for
-// rules that keep every two-byte character. A byte on its own takes its
-// form, of one or two bytes, from `first` and `second`; a kana on its own
-// (A0-DF) before ﾞ or ﾟ takes its joined form, its form with the second byte
-// moved by an offset. A lead byte without a second byte, and a character a
-// mark may join other than such a kana, go one character at a time.
-struct Cp932Widening {
+// What the walk of 64 bytes at a time needs (cp932_form_windows), for any
+// rules under which no byte on its own grows past two bytes: each byte on its
+// own takes its form from `single`; a pair led by one of the page leads takes
+// its form, of up to three bytes, from that page, by its second byte; a pair
+// led by another lead byte stays, unless its lead is left out. A form's
+// second byte kOneByte stands for a form of one byte, and its third byte 0
+// for no third byte. When widening, a kana on its own (A0-DF) before ﾞ or ﾟ
+// takes its form with the second byte moved by `joinedOffset`, or where the
+// joined form is not that (`apart`) goes one character at a time, as does
+// any other character a mark may join.
+struct Cp932FormVectors {
+    static constexpr int kPages = 4;
+    static constexpr std::uint8_t kOneByte = 0;
     bool usable;
-    // Each byte's form when on its own: its first byte, and its second byte
-    // or 0 for a form of one byte.
-    alignas(32) std::uint8_t first[256];
-    alignas(32) std::uint8_t second[256];
-    // For bytes A0-DF, by their low six bits: what ﾞ ([0]) or ﾟ ([1]) after
-    // one adds to its form's second byte, 0 where they do not join.
-    alignas(32) std::uint8_t joined[2][64];
+    bool asciiStays;      // every ASCII byte is its own form
+    bool highSinglesStay; // so is every byte from 0x80 on its own
+    int pageCount;
+    std::uint8_t pageLeads[kPages];
+    // Lead bytes whose pairs change and have no page (a high_byte_set).
+    std::uint8_t leftOutLeads[16];
+    alignas(64) std::uint8_t singleFirst[256];
+    alignas(64) std::uint8_t singleSecond[256];
+    alignas(64) std::uint8_t pageFirst[kPages][256];
+    alignas(64) std::uint8_t pageSecond[kPages][256];
+    alignas(64) std::uint8_t pageThird[kPages][256];
+    bool pageHasThird[kPages];
+    // For bytes A0-DF by their low six bits, before ﾞ ([0]) or ﾟ ([1]): what
+    // the mark adds to the kana's form's second byte, 0 where they do not
+    // join so; `apart` 0xFF where they join into a form that is not that.
+    alignas(64) std::uint8_t joinedOffset[2][64];
+    alignas(64) std::uint8_t apart[2][64];
 };
 
 struct MappingTable {
@@ -82,7 +98,7 @@ struct MappingTable {
     // ゛ ([slot][0]) or ゜ ([slot][1]), 0 where they do not join.
     std::uint32_t joined[kComposeSlotCount][2];
     Cp932Vectors vectors;
-    Cp932Widening widening;
+    Cp932FormVectors formVectors;
 };
 
 // Built on first use, then shared; safe to call from any thread.

@@ -73,10 +73,13 @@ MappingStep MapCp932Reference(const MappingRules& rules, std::string_view source
 MappingStep MapUtf8(const MappingRules& rules, std::string_view source, char* dest,
                     std::size_t capacity, bool final = true);
 
-// Whether MapCp932 and MapUtf8 may map 32 bytes at a time where the
-// processor has the instructions for it (yes unless told otherwise); tests
-// turn it off to check the walks that other processors take.
-void AllowVectorWalks(bool allow);
+// Which of their walks of many bytes at a time MapCp932 and MapUtf8 may take
+// where the processor has the instructions for them (all unless told
+// otherwise): none, those of 32 bytes with AVX2 alone, or all, up to those
+// of 64 bytes with AVX-512. Tests choose less to check the walks that other
+// processors take.
+enum class VectorWalks { None, Avx2, All };
+void AllowVectorWalks(VectorWalks allowed);
 
 // MapUtf8 one character at a time, as MapCp932Reference.
 MappingStep MapUtf8Reference(const MappingRules& rules, std::string_view source, char* dest,

@@ -7,7 +7,7 @@
 // are packed by the form's length.
 #if defined(__x86_64__)
 
-#include "text/byte_vectors.h"
+#include "text/byte_vectors_64.h"
 #include "text/utf8_engine_table.h"
 
 #include <array>
@@ -16,74 +16,18 @@
 #include <cstdint>
 #include <immintrin.h>
 
-#define FORM_WINDOWS_INLINE                                                                        \
-    [[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"),                   \
-      gnu::always_inline]] inline
-
 namespace utf8_form_windows {
 
+using namespace byte_vectors_64;
 using utf8_engine_table::Utf8FormVectors;
-using Z = __m512i;
-using Mask = __mmask64;
-
-FORM_WINDOWS_INLINE Z Load(const void* p) {
-    return _mm512_loadu_si512(p);
-}
-
-FORM_WINDOWS_INLINE Z Filled(std::uint8_t byte) {
-    Z filled = _mm512_set1_epi8(static_cast<char>(byte));
-    // Hidden from the compiler, which then makes it once and keeps it, in a
-    // register or on the stack, instead of broadcasting it again at each use
-    // (two instructions, one on the port that the lookups need).
-    asm("" : "+v"(filled));
-    return filled;
-}
-
-FORM_WINDOWS_INLINE Mask Equal(Z x, std::uint8_t byte) {
-    return _mm512_cmpeq_epi8_mask(x, Filled(byte));
-}
-
-// A table of 128 or 256 bytes, looked up 64 bytes at a time.
-struct Table128 {
-    Z part[2];
-};
-struct Table256 {
-    Table128 half[2];
-};
-
-FORM_WINDOWS_INLINE Table128 Table128Of(const std::uint8_t* table) {
-    return {{Load(table), Load(table + 64)}};
-}
-
-FORM_WINDOWS_INLINE Table256 Table256Of(const std::uint8_t* table) {
-    return {{Table128Of(table), Table128Of(table + 128)}};
-}
-
-// Each byte's entry by its low seven bits.
-FORM_WINDOWS_INLINE Z LookUp(const Table128& t, Z index) {
-    return _mm512_permutex2var_epi8(t.part[0], index, t.part[1]);
-}
-
-FORM_WINDOWS_INLINE Z LookUp(const Table256& t, Z index) {
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), LookUp(t.half[0], index),
-                                  LookUp(t.half[1], index));
-}
 
 // A table of each of the two pages' characters.
 struct PageTable {
     Table256 kana, forms;
 };
 
-FORM_WINDOWS_INLINE PageTable PageTableOf(const std::uint8_t* kana, const std::uint8_t* forms) {
+BYTE_VECTORS_64_INLINE PageTable PageTableOf(const std::uint8_t* kana, const std::uint8_t* forms) {
     return {Table256Of(kana), Table256Of(forms)};
-}
-
-// 16 bytes repeated in each quarter, for lookups by a nibble.
-FORM_WINDOWS_INLINE Z Nibbles(const std::array<std::uint8_t, 16>& bytes) {
-    // (The zero-masked broadcasts: the plain ones start from an undefined
-    // vector, which the compiler takes for an uninitialized one.)
-    return _mm512_maskz_broadcast_i32x4(
-        0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data())));
 }
 
 // The window's output in places: kSlots a byte of input, so that the form
@@ -140,7 +84,7 @@ template <int kSlots> struct Tables {
     Z index[Places<kSlots>::kOutputs][Places<kSlots>::kParts];
 };
 
-template <int kSlots> FORM_WINDOWS_INLINE Tables<kSlots> TablesOf(const Utf8FormVectors& v) {
+template <int kSlots> BYTE_VECTORS_64_INLINE Tables<kSlots> TablesOf(const Utf8FormVectors& v) {
     Tables<kSlots> t;
     t.low = PageTableOf(v.kanaLow, v.formsLow);
     t.kind = PageTableOf(v.kanaKind, v.formsKind);
@@ -156,18 +100,8 @@ template <int kSlots> FORM_WINDOWS_INLINE Tables<kSlots> TablesOf(const Utf8Form
     return t;
 }
 
-// Bytes in a set of lead bytes (byte_vectors::HighByteSet), 64 at a time.
-FORM_WINDOWS_INLINE Mask InSet(Z x, const byte_vectors::HighByteSet& set) {
-    const Z lowNibbles = _mm512_maskz_broadcast_i64x4(0xFF, set.lowNibbles);
-    const Z highNibbles = _mm512_maskz_broadcast_i64x4(0xFF, set.highNibbles);
-    const Z nibble = Filled(0x0F);
-    return _mm512_test_epi8_mask(
-        _mm512_shuffle_epi8(lowNibbles, _mm512_and_si512(x, nibble)),
-        _mm512_shuffle_epi8(highNibbles, _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble)));
-}
-
 // Packs the places that hold a byte to o; returns the new end.
-FORM_WINDOWS_INLINE unsigned char* StorePlaces(unsigned char* o, Z places) {
+BYTE_VECTORS_64_INLINE unsigned char* StorePlaces(unsigned char* o, Z places) {
     const Mask made = _mm512_cmpneq_epi8_mask(places, Filled(kEmpty));
     const auto count = static_cast<unsigned>(std::popcount(made));
     _mm512_mask_storeu_epi8(o, _bzhi_u64(~Mask{0}, count),
@@ -182,8 +116,8 @@ FORM_WINDOWS_INLINE unsigned char* StorePlaces(unsigned char* o, Z places) {
 // With kAsciiStays, every ASCII character is its own form, looked up in no
 // table.
 template <int kSlots, bool kAsciiStays>
-FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsigned char*& p,
-                                             unsigned char* o) {
+BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsigned char*& p,
+                                                unsigned char* o) {
     using V = Utf8FormVectors;
     constexpr bool kWidening = kSlots == 3;
     const Z b0 = Load(p), b1 = Load(p + 1), b2 = Load(p + 2);
@@ -334,7 +268,7 @@ FORM_WINDOWS_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsi
 // limit, unsigned char* o), which maps the characters from p that start
 // before limit).
 template <int kSlots, bool kAsciiStays, class OneByOne>
-[[gnu::target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2")]] unsigned char*
+[[BYTE_VECTORS_64_TARGET]] unsigned char*
 MapWindows(const Utf8FormVectors& vectors, const unsigned char*& from, const unsigned char* limit,
            unsigned char* o, OneByOne oneByOne) {
     // A window reads 66 bytes; a block leaves 7 readable after its limit.

@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        static_cast<KanaMapping>(data[2] % 3),
                        static_cast<CaseMapping>(data[3] % 3)};
     std::string_view text(source.data(), source.size());
-    // With and without the 32-byte walks, where the processor has them.
-    for (bool vectors : {true, false}) {
-        AllowVectorWalks(vectors);
+    // At each level of the vector walks that the processor has.
+    for (VectorWalks walks : {VectorWalks::All, VectorWalks::Avx2, VectorWalks::None}) {
+        AllowVectorWalks(walks);
         for (std::size_t room : {static_cast<std::size_t>(capacity), text.size() * 3 + 8}) {
             for (bool final : {true, false}) {
                 RequireSameAsReference(MapCp932, MapCp932Reference, rules, text, room, final);
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    AllowVectorWalks(true);
+    AllowVectorWalks(VectorWalks::All);
 
     if (needed > 0) {
         // The same text in two pieces, through the engine underneath.

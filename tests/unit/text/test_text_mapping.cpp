@@ -1,5 +1,6 @@
 #include "text/code_page.h"
 #include "text/text_mapping.h"
+#include "vector_walks.h"
 
 #include <gtest/gtest.h>
 
@@ -95,19 +96,20 @@ std::string RandomCp932(std::mt19937& random, std::size_t size) {
     return text;
 }
 
-// Random CP932 text of what the 32-byte walks map: ASCII letters and the
+// Random CP932 text of what the vector walks map: ASCII letters and the
 // bytes beside them, kana and full-width letters whose second bytes are
 // ASCII letters, kana that join the marks of either width after them and
-// the marks, bytes that keep one byte when widened, runs of lead bytes, a
-// lead byte without a second byte, and bytes on their own that are no
-// character.
+// the marks, kana that narrow to three bytes (ヾ ゞ), bytes that keep one
+// byte when widened, a pair whose second byte is 0x80 (÷), a lead byte whose
+// pairs no page holds (ⅰ), runs of lead bytes, a lead byte without a second
+// byte, and bytes on their own that are no character.
 std::string WindowCp932(std::mt19937& random, std::size_t size) {
     static const std::vector<std::string> kPieces = [] {
         std::vector<std::string> pieces;
         for (const char* piece :
-             {"a",  "Z",  "@",  "[",  "`",  "{",  " ",  "\n", "か", "ゝ", "ぁ", "ア",
-              "カ", "ガ", "ヾ", "ヽ", "ー", "ａ", "Ａ", "ω",  "Ω",  "Ж",  "漢", "腕",
-              "ｶ",  "ﾞ",  "ﾊ",  "ｳ",  "ﾟ",  "゛", "゜", "\\", "\r", "\t"})
+             {"a",  "Z",  "@",  "[",  "`", "{",  " ",  "\n", "か", "ゝ", "ぁ", "ア", "カ",
+              "ガ", "ヾ", "ゞ", "ヽ", "ⅰ", "ー", "ａ", "Ａ", "ω",  "Ω",  "Ж",  "漢", "腕",
+              "ｶ",  "ﾞ",  "ﾊ",  "ｳ",  "ﾟ", "゛", "゜", "÷",  "\\", "\r", "\t"})
             pieces.push_back(AnsiFromUtf8(piece));
         for (const char* bytes : {"\x80", "\xA0", "\xFD", "\x9F\x9F", "\xE0\xE0", "\x81\x7F"})
             pieces.emplace_back(bytes);
@@ -136,12 +138,11 @@ void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std
         << "written after the result";
 }
 
-// With and without the 32-byte walks, so that the walks of processors
-// without them are checked on any processor.
-class Cp932FastPath : public testing::TestWithParam<bool> {
+// At each level of the vector walks.
+class Cp932FastPath : public testing::TestWithParam<VectorWalks> {
 protected:
     void SetUp() override { AllowVectorWalks(GetParam()); }
-    void TearDown() override { AllowVectorWalks(true); }
+    void TearDown() override { AllowVectorWalks(VectorWalks::All); }
 };
 
 TEST_P(Cp932FastPath, MatchesReferenceOnRandomText) {
@@ -181,10 +182,7 @@ TEST_P(Cp932FastPath, MatchesReferenceAtEveryLength) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, Cp932FastPath, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& walks) {
-                             return walks.param ? "Vectors" : "NoVectors";
-                         });
+INSTANTIATE_TEST_SUITE_P(Walks, Cp932FastPath, EveryVectorWalk(), VectorWalksName);
 
 // Every two bytes: with every rule kept, only a lead byte that no byte can
 // follow changes (to "・"); a lead byte and any byte that can follow it, a

@@ -1,5 +1,6 @@
 #include "../case_name.h"
 #include "text/text_mapping.h"
+#include "vector_walks.h"
 
 #include <gtest/gtest.h>
 
@@ -268,12 +269,11 @@ void ExpectSameAsReference(const MappingRules& rules, std::string_view text, std
     ASSERT_EQ(fast.find_first_not_of(kGuard, got.written), std::string::npos);
 }
 
-// With and without the 32-byte walks, so that the walks of processors
-// without them are checked on any processor.
-class Utf8FastPath : public testing::TestWithParam<bool> {
+// At each level of the vector walks.
+class Utf8FastPath : public testing::TestWithParam<VectorWalks> {
 protected:
     void SetUp() override { AllowVectorWalks(GetParam()); }
-    void TearDown() override { AllowVectorWalks(true); }
+    void TearDown() override { AllowVectorWalks(VectorWalks::All); }
 };
 
 // The fast path and the one-character reference agree on every choice of
@@ -324,10 +324,7 @@ TEST_P(Utf8FastPath, StopsWhereTheReferenceDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, Utf8FastPath, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& walks) {
-                             return walks.param ? "Vectors" : "NoVectors";
-                         });
+INSTANTIATE_TEST_SUITE_P(Walks, Utf8FastPath, EveryVectorWalk(), VectorWalksName);
 
 // Cut anywhere, the pieces map as the whole: a kana waits for the mark that
 // may follow it, and a character cut off waits for its other bytes.
