@@ -111,13 +111,15 @@ BYTE_VECTORS_64_INLINE unsigned char* StorePlaces(unsigned char* o, Z places) {
 
 // Maps the characters of the 64 bytes from p, up to the last one that
 // starts at byte 1 or later and is no joining mark (which goes with the
-// kana before it), and moves p there; returns the end of what it made, or
-// nullptr when the window holds a character it cannot map. Reads 66 bytes.
-// With kAsciiStays, every ASCII character is its own form, looked up in no
-// table.
+// kana before it), or before that up to the first character it cannot map
+// (a broken sequence, or one the tables cannot make); moves p there and
+// returns the end of what it made. Returns nullptr when that would be fewer
+// than kFewestMapped bytes, with `walkedTo` the bytes through the character
+// it stopped at and those like it after it. Reads 66 bytes. With kAsciiStays, every ASCII
+// character is its own form, looked up in no table.
 template <int kSlots, bool kAsciiStays>
 BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsigned char*& p,
-                                                unsigned char* o) {
+                                                unsigned char* o, std::ptrdiff_t& walkedTo) {
     using V = Utf8FormVectors;
     constexpr bool kWidening = kSlots == 3;
     const Z b0 = Load(p), b1 = Load(p + 1), b2 = Load(p + 2);
@@ -139,18 +141,19 @@ BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const u
         semiVoiced |= (kanaMarks & Equal(b2, 0x9C)) | (formMarks & Equal(b2, 0x9F));
     }
     const Mask starts = lead & ~(voiced | semiVoiced) & ~Mask{1};
-    if (starts == 0)
+    if (starts == 0) {
+        walkedTo = 64;
         return nullptr;
-    const auto next = static_cast<unsigned>(63 - std::countl_zero(starts));
-    const Mask window = (Mask{1} << next) - 1;
+    }
+    auto next = static_cast<unsigned>(63 - std::countl_zero(starts));
+    Mask window = (Mask{1} << next) - 1;
     const Mask throughNext = (Mask{2} << next) - 1;
 
     // Well-formed: following bytes just where leads of two and three bytes
     // want them, up to the next window's first character. (Leads of four
     // bytes and bytes that lead nothing are among the unmapped leads.)
     const Mask wanted = lead2 << 1 | lead3 << 2;
-    if (((wanted ^ follow) & throughNext) != 0)
-        return nullptr;
+    const Mask broken = (wanted ^ follow) & throughNext;
 
     // Characters led by E2, E3 or EF: by their second byte, in a page,
     // staying or not mapped here.
@@ -182,9 +185,26 @@ BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const u
         kind = _mm512_mask_mov_epi8(kind, forms, LookUp(t.kind.forms, low));
     }
     const Mask mapped = ascii | inPage;
-    const Mask unmapped = unmappedLead | (mapped & _mm512_movepi8_mask(kind));
-    if ((unmapped & lead & window) != 0)
-        return nullptr;
+    const Mask unmapped = (unmappedLead | (mapped & _mm512_movepi8_mask(kind))) & lead & window;
+
+    // Up to the first character it cannot map: before the first broken byte
+    // (every character before it is whole), and up to the first unmapped
+    // lead, or the kana that a combining mark there joins.
+    if ((broken | unmapped) != 0) {
+        Mask ends = starts;
+        if (broken != 0)
+            ends &= (Mask{1} << std::countr_zero(broken)) - 1;
+        if (unmapped != 0)
+            ends &= ~Mask{0} >> (63 - std::countr_zero(unmapped));
+        next = ends == 0 ? 0 : static_cast<unsigned>(63 - std::countl_zero(ends));
+        if (next < byte_vectors::TWindowMisses::kFewestMapped) {
+            // Through the run of such characters there (ΑΒΓ under a case rule).
+            const Mask resume = starts & ~unmapped & ~Mask{0} << (next + 1);
+            walkedTo = resume == 0 ? 64 : std::countr_zero(resume);
+            return nullptr;
+        }
+        window = (Mask{1} << next) - 1;
+    }
 
     // A kana and the mark after it widen to one kana, which the mark's
     // place leaves to it.
@@ -277,12 +297,13 @@ MapWindows(const Utf8FormVectors& vectors, const unsigned char*& from, const uns
     byte_vectors::TWindowMisses misses;
     const unsigned char* p = from;
     while (limit - p >= kWindow) {
-        if (unsigned char* made = MapWindow<kSlots, kAsciiStays>(t, p, o)) {
+        std::ptrdiff_t walkedTo = 0;
+        if (unsigned char* made = MapWindow<kSlots, kAsciiStays>(t, p, o, walkedTo)) {
             o = made;
             misses.Mapped();
             continue;
         }
-        o = oneByOne(p, p + misses.Missed(limit - p), o);
+        o = oneByOne(p, p + misses.Missed(limit - p, walkedTo), o);
     }
     o = oneByOne(p, limit, o);
     from = p;

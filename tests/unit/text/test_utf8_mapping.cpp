@@ -237,7 +237,7 @@ std::string PageText(std::mt19937& random, std::size_t size) {
 // Text of what widening and narrowing map in whole windows: ASCII, kana of
 // both widths with every mark that may join them, full-width forms and
 // signs, and kanji that stay; now and then a character or broken sequence
-// that sends its window one character at a time.
+// that a window stops at, which goes one character at a time.
 std::string FormText(std::mt19937& random, std::size_t size) {
     static const char* const kPieces[] = {"a",  "Z",      " ",  "~",  "\\", "\n", "か", "は", "う",
                                           "ゝ", "ゔ",     "ア", "ウ", "ワ", "ヽ", "ヴ", "ヷ", "ー",
