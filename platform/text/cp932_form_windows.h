@@ -87,8 +87,8 @@ BYTE_VECTORS_64_INLINE unsigned char* StoreMade(unsigned char* o, Z places, Mask
 // cannot map, and never the last, which starts at the highest start, so that
 // the next window sees what follows it; moves p there. Returns the end of
 // what it made, or nullptr when that would be fewer than kFewestMapped bytes,
-// with `walkedTo` the bytes through the start of the first character it
-// cannot map. Reads 65 bytes. kJoins: a kana may join the mark after it
+// with `walkedTo` the bytes through the first character it cannot map and
+// those like it after it. Reads 65 bytes. kJoins: a kana may join the mark after it
 // (widening).
 template <bool kJoins>
 BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables& t, const unsigned char*& p,
@@ -164,7 +164,9 @@ BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables& t, const unsigned 
         end = std::min(end, static_cast<unsigned>(63 - std::countl_zero(startsUpTo)));
     }
     if (end < byte_vectors::TWindowMisses::kFewestMapped) {
-        walkedTo = end + 1;
+        // Through the run of such characters there (ⅰⅱⅲ under a case rule).
+        const Mask resume = starts & ~walked & ~Mask{0} << (end + 1);
+        walkedTo = resume == 0 ? 64 : std::countr_zero(resume);
         return nullptr;
     }
     const Mask before = (Mask{1} << end) - 1;
