@@ -1,10 +1,10 @@
 #pragma once
 
 // The CP932 walk of 64 bytes at a time (Cp932FormVectors), with AVX-512:
-// every character of a window takes its form, of one or two bytes, from
+// every character of a window takes its form, of up to three bytes, from
 // table lookups, a byte on its own by itself and a pair by its second byte in
-// its lead byte's page. Each form is laid out in the two places of its first
-// byte in the output, and the places that hold a byte are packed.
+// its lead byte's page. Each form is laid out in the places its bytes own in
+// the output, two a byte, and the places that hold a byte are packed.
 #if defined(__x86_64__)
 
 #include "text/byte_vectors_64.h"
@@ -88,8 +88,8 @@ BYTE_VECTORS_64_INLINE unsigned char* StoreMade(unsigned char* o, Z places, Mask
 // the next window sees what follows it; moves p there. Returns the end of
 // what it made, or nullptr when that would be fewer than kFewestMapped bytes,
 // with `walkedTo` the bytes through the first character it cannot map and
-// those like it after it. Reads 65 bytes. kJoins: a kana may join the mark after it
-// (widening).
+// those like it after it. Reads 65 bytes. kJoins: a kana may join the mark
+// after it (widening).
 template <bool kJoins>
 BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables& t, const unsigned char*& p,
                                                 unsigned char* o, std::ptrdiff_t& walkedTo) {
