@@ -104,19 +104,19 @@ template <int n> BYTE_VECTORS_INLINE V On(V x) {
     return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 16 - n);
 }
 
-// When a walk of 32-byte windows gives a window to the walk of one character
-// at a time: when the first character the window cannot map is within its
-// first kFewestMapped bytes. After kMostMisses such windows in a row, a
-// stretch of kMissedStretch bytes goes one character at a time: text dense
-// with such characters then maps about as fast as without the windows.
+// When a walk of windows gives a window to the walk of one character at a
+// time: when the first character the window cannot map is within its first
+// kFewestMapped bytes. After kMostMisses such windows in a row, a stretch of
+// kMissedStretch bytes goes one character at a time: text dense with such
+// characters then maps about as fast as without the windows.
 class TWindowMisses {
 public:
     static constexpr std::uint32_t kFewestMapped = 8;
 
     // The bytes, of `left`, that the walk of one character at a time takes:
-    // `through` (a window's worth, or up to the character the window could
-    // not map) unless too many windows in a row missed.
-    std::ptrdiff_t Missed(std::ptrdiff_t left, std::ptrdiff_t through = 32) {
+    // `through` (those through the characters the window could not map)
+    // unless too many windows in a row missed.
+    std::ptrdiff_t Missed(std::ptrdiff_t left, std::ptrdiff_t through) {
         std::ptrdiff_t stretch = ++FMisses < kMostMisses ? through : kMissedStretch;
         if (FMisses == kMostMisses)
             FMisses = 0;
