@@ -301,7 +301,7 @@ unsigned char* MapFormBlock(const MappingTable& table, const unsigned char*& fro
     auto oneByOne = [&](const unsigned char*& p, const unsigned char* end, unsigned char* to) {
         return MapBlock<kAscii, kJoins>(table, p, end, to);
     };
-    return cp932_form_windows::MapWindows<kJoins>(table.formVectors, from, limit, o, oneByOne);
+    return cp932_form_windows::MapWindows<kJoins>(table, from, limit, o, oneByOne);
 }
 
 MappingStep MapByFormWindows(const MappingTable& table, std::string_view source, unsigned char* out,

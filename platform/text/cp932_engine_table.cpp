@@ -365,6 +365,8 @@ void AddFormVectors(MappingTable& table) {
     if (!AddSingleForms(table, vectors))
         return;
     AddPageForms(table, vectors);
+    vectors.asciiShifted =
+        table.asciiForm == ascii_words::AsciiForm::Shifted && vectors.highSinglesStay;
     vectors.usable = true;
 }
 

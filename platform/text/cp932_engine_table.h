@@ -69,6 +69,9 @@ struct Cp932FormVectors {
     bool usable;
     bool asciiStays;      // every ASCII byte is its own form
     bool highSinglesStay; // so is every byte from 0x80 on its own
+    // Where the bytes from 0x80 on their own stay and ASCII is shifted
+    // (asciiShift), the walk shifts it, looking nothing up.
+    bool asciiShifted;
     int pageCount;
     std::uint8_t pageLeads[kPages];
     // Lead bytes whose pairs change and have no page (a high_byte_set).

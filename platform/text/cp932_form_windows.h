@@ -52,21 +52,30 @@ struct Tables {
     Table128 joinedOffset, apart; // after ﾞ (0-63), then after ﾟ (64-127)
     Z inTurn[2];
     Z previous; // each byte's index less one
+    // The ASCII shift, when the walk shifts ASCII.
+    bool asciiShifted;
+    std::uint8_t shiftFirst, shiftLast, shiftBy;
 };
 
-BYTE_VECTORS_64_INLINE Tables TablesOf(const Cp932FormVectors& v) {
+BYTE_VECTORS_64_INLINE Tables TablesOf(const cp932_engine_table::MappingTable& table) {
+    const Cp932FormVectors& v = table.formVectors;
+    const ascii_words::AsciiShift& shift = table.asciiShift;
     Tables t{v,
              Table256Of(v.singleFirst),
              Table256Of(v.singleSecond),
              {},
              byte_vectors::HighByteSetOf(v.leftOutLeads),
              false,
-             v.asciiStays ? Mask{0} : ~Mask{0},
+             v.asciiStays || v.asciiShifted ? Mask{0} : ~Mask{0},
              v.highSinglesStay ? Mask{0} : ~Mask{0},
              Table128Of(v.joinedOffset[0]),
              Table128Of(v.apart[0]),
              {Load(kInTurn[0].data()), Load(kInTurn[1].data())},
-             _mm512_sub_epi8(Load(kIndex.data()), Filled(1))};
+             _mm512_sub_epi8(Load(kIndex.data()), Filled(1)),
+             v.asciiShifted,
+             shift.first,
+             shift.last,
+             static_cast<std::uint8_t>(shift.raise - shift.lower)};
     for (int page = 0; page < v.pageCount; ++page)
         t.pageLead[page] = Filled(v.pageLeads[page]);
     for (std::uint8_t nibbles : v.leftOutLeads)
@@ -111,6 +120,10 @@ BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables& t, const unsigned 
     Z formFirst = first;
     Z formSecond = _mm512_maskz_mov_epi8(leads, second);
     const Mask ascii = ~_mm512_movepi8_mask(first);
+    if (t.asciiShifted)
+        formFirst =
+            _mm512_mask_add_epi8(formFirst, singles & Within(first, t.shiftFirst, t.shiftLast),
+                                 formFirst, Filled(t.shiftBy));
     if (const Mask looked = singles & ((ascii & t.asciiLookedUp) | (~ascii & t.highLookedUp));
         looked != 0) {
         formFirst = _mm512_mask_mov_epi8(formFirst, looked, LookUp(t.singleFirst, first));
@@ -194,11 +207,11 @@ BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables& t, const unsigned 
 // before limit).
 template <bool kJoins, class OneByOne>
 [[BYTE_VECTORS_64_TARGET]] unsigned char*
-MapWindows(const Cp932FormVectors& vectors, const unsigned char*& from, const unsigned char* limit,
-           unsigned char* o, OneByOne oneByOne) {
+MapWindows(const cp932_engine_table::MappingTable& table, const unsigned char*& from,
+           const unsigned char* limit, unsigned char* o, OneByOne oneByOne) {
     // A window reads 65 bytes; a block leaves 3 readable after its limit.
     constexpr std::ptrdiff_t kWindow = 64;
-    const Tables t = TablesOf(vectors);
+    const Tables t = TablesOf(table);
     byte_vectors::TWindowMisses misses;
     const unsigned char* p = from;
     while (limit - p >= kWindow) {
