@@ -115,8 +115,8 @@ BYTE_VECTORS_64_INLINE unsigned char* StorePlaces(unsigned char* o, Z places) {
 // (a broken sequence, or one the tables cannot make); moves p there and
 // returns the end of what it made. Returns nullptr when that would be fewer
 // than kFewestMapped bytes, with `walkedTo` the bytes through the character
-// it stopped at and those like it after it. Reads 66 bytes. With kAsciiStays, every ASCII
-// character is its own form, looked up in no table.
+// it stopped at and those like it after it. Reads 66 bytes. With
+// kAsciiStays, every ASCII character is its own form, looked up in no table.
 template <int kSlots, bool kAsciiStays>
 BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const unsigned char*& p,
                                                 unsigned char* o, std::ptrdiff_t& walkedTo) {
