@@ -404,8 +404,9 @@ constexpr std::ptrdiff_t kWindowReach = 34;
 constexpr std::ptrdiff_t kWindowsLeave = 3;
 
 // Maps the characters that start before `limit` a window of 32 bytes at a
-// time while a window's reach is left; a window holding a lead byte that the
-// vectors cannot map goes one character at a time, and so do the last bytes.
+// time while a window's reach is left; a window maps up to its first lead
+// byte that the vectors cannot map, and the last bytes go one character at a
+// time.
 template <AsciiForm kAscii>
 [[gnu::target("avx2")]] unsigned char* MapWindows(const Utf8MappingTable& table,
                                                   const unsigned char*& from,
@@ -422,13 +423,25 @@ template <AsciiForm kAscii>
     const ByteShift shift = ByteShiftOf(table.asciiShift);
     const unsigned char* p = from;
     std::size_t copied = 0;
+    TWindowMisses misses;
     while (limit - p >= std::max(kWindowReach, 32 + kWindowsLeave)) {
         V first = Load(p);
-        V unmapped = InSet(first, unmappedLeads);
-        if (!_mm256_testz_si256(unmapped, unmapped)) {
-            o = MapCharacters<kAscii, JoinedMarks::None, false>(table, p, p + 32, o, copied);
-            continue;
+        // A window maps up to its first lead byte that the vectors cannot
+        // map; from there that character, and any run of such characters
+        // after it, go one character at a time.
+        std::uint32_t stop = 32;
+        if (std::uint32_t unmapped = MaskOf(InSet(first, unmappedLeads)); unmapped != 0) {
+            stop = static_cast<std::uint32_t>(std::countr_zero(unmapped));
+            if (stop < TWindowMisses::kFewestMapped) {
+                std::uint32_t leads = ~MaskOf(Within(first, follows));
+                std::uint32_t resume = leads & ~unmapped & ~((2u << stop) - 1);
+                std::ptrdiff_t through = resume == 0 ? 32 : std::countr_zero(resume);
+                o = MapCharacters<kAscii, JoinedMarks::None, false>(
+                    table, p, p + misses.Missed(limit - p, through), o, copied);
+                continue;
+            }
         }
+        misses.Mapped();
         V out = first;
         if constexpr (kAscii == AsciiForm::Shifted)
             out = Shift(out, shift);
@@ -463,6 +476,8 @@ template <AsciiForm kAscii>
             // waits for two loads, not for this window's mapping.
             advance = (p[30] & 0xF0) == 0xE0 ? 30 : (p[31] & 0xF0) == 0xE0 ? 31 : 32;
         }
+        // A character before the stop ends before it: the stop leads one.
+        advance = std::min<std::ptrdiff_t>(advance, stop);
         Store(o, out);
         p += advance;
         o += advance;
