@@ -9,6 +9,7 @@
 #include "text/byte_vectors.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <immintrin.h>
 
@@ -86,6 +87,36 @@ BYTE_VECTORS_64_INLINE Mask InSet(Z x, const byte_vectors::HighByteSet& set) {
     return _mm512_test_epi8_mask(
         _mm512_shuffle_epi8(lowNibbles, _mm512_and_si512(x, nibble)),
         _mm512_shuffle_epi8(highNibbles, _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble)));
+}
+
+// Maps the characters that start before `limit` a window of 64 bytes at a
+// time while a window is left, and moves `from` past them. `kMapWindow`
+// (unsigned char* (const Tables&, const unsigned char*& p, unsigned char* o,
+// std::ptrdiff_t& walkedTo)) maps a window from p and moves p on, or returns
+// nullptr with `walkedTo` the bytes that `oneByOne` (unsigned char* (const
+// unsigned char*& p, const unsigned char* limit, unsigned char* o), which
+// maps the characters from p that start before limit) is to take instead;
+// oneByOne also takes the last bytes. A window may read a few bytes past its
+// 64, which the caller leaves readable after `limit`.
+template <auto kMapWindow, class Tables, class OneByOne>
+BYTE_VECTORS_64_INLINE unsigned char* MapByWindows(const Tables& t, const unsigned char*& from,
+                                                   const unsigned char* limit, unsigned char* o,
+                                                   OneByOne oneByOne) {
+    constexpr std::ptrdiff_t kWindow = 64;
+    byte_vectors::TWindowMisses misses;
+    const unsigned char* p = from;
+    while (limit - p >= kWindow) {
+        std::ptrdiff_t walkedTo = 0;
+        if (unsigned char* made = kMapWindow(t, p, o, walkedTo)) {
+            o = made;
+            misses.Mapped();
+            continue;
+        }
+        o = oneByOne(p, p + misses.Missed(limit - p, walkedTo), o);
+    }
+    o = oneByOne(p, limit, o);
+    from = p;
+    return o;
 }
 
 } // namespace byte_vectors_64

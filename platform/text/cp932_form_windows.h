@@ -200,32 +200,14 @@ BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables& t, const unsigned 
     return o;
 }
 
-// Maps the characters that start before `limit` a window at a time while a
-// window's reach is left; a window it cannot map, and the last bytes, go to
-// `oneByOne` (unsigned char* (const unsigned char*& p, const unsigned char*
-// limit, unsigned char* o), which maps the characters from p that start
-// before limit).
+// Maps the characters that start before `limit` a window at a time
+// (byte_vectors_64::MapByWindows, `oneByOne` as there).
 template <bool kJoins, class OneByOne>
 [[BYTE_VECTORS_64_TARGET]] unsigned char*
 MapWindows(const cp932_engine_table::MappingTable& table, const unsigned char*& from,
            const unsigned char* limit, unsigned char* o, OneByOne oneByOne) {
     // A window reads 65 bytes; a block leaves 3 readable after its limit.
-    constexpr std::ptrdiff_t kWindow = 64;
-    const Tables t = TablesOf(table);
-    byte_vectors::TWindowMisses misses;
-    const unsigned char* p = from;
-    while (limit - p >= kWindow) {
-        std::ptrdiff_t walkedTo = 0;
-        if (unsigned char* made = MapWindow<kJoins>(t, p, o, walkedTo)) {
-            o = made;
-            misses.Mapped();
-            continue;
-        }
-        o = oneByOne(p, p + misses.Missed(limit - p, walkedTo), o);
-    }
-    o = oneByOne(p, limit, o);
-    from = p;
-    return o;
+    return MapByWindows<MapWindow<kJoins>>(TablesOf(table), from, limit, o, oneByOne);
 }
 
 } // namespace cp932_form_windows

@@ -282,32 +282,15 @@ BYTE_VECTORS_64_INLINE unsigned char* MapWindow(const Tables<kSlots>& t, const u
     return o;
 }
 
-// Maps the characters that start before `limit` a window at a time while
-// a window is left; a window it cannot map, and the last bytes, go to
-// `oneByOne` (unsigned char* (const unsigned char*& p, const unsigned char*
-// limit, unsigned char* o), which maps the characters from p that start
-// before limit).
+// Maps the characters that start before `limit` a window at a time
+// (byte_vectors_64::MapByWindows, `oneByOne` as there).
 template <int kSlots, bool kAsciiStays, class OneByOne>
 [[BYTE_VECTORS_64_TARGET]] unsigned char*
 MapWindows(const Utf8FormVectors& vectors, const unsigned char*& from, const unsigned char* limit,
            unsigned char* o, OneByOne oneByOne) {
     // A window reads 66 bytes; a block leaves 7 readable after its limit.
-    constexpr std::ptrdiff_t kWindow = 64;
-    const Tables<kSlots> t = TablesOf<kSlots>(vectors);
-    byte_vectors::TWindowMisses misses;
-    const unsigned char* p = from;
-    while (limit - p >= kWindow) {
-        std::ptrdiff_t walkedTo = 0;
-        if (unsigned char* made = MapWindow<kSlots, kAsciiStays>(t, p, o, walkedTo)) {
-            o = made;
-            misses.Mapped();
-            continue;
-        }
-        o = oneByOne(p, p + misses.Missed(limit - p, walkedTo), o);
-    }
-    o = oneByOne(p, limit, o);
-    from = p;
-    return o;
+    return MapByWindows<MapWindow<kSlots, kAsciiStays>>(TablesOf<kSlots>(vectors), from, limit, o,
+                                                        oneByOne);
 }
 
 } // namespace utf8_form_windows
