@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 // Each level of the engines' vector walks, so that the walks that processors
@@ -12,8 +13,8 @@ inline auto EveryVectorWalk() {
     return testing::Values(VectorWalks::None, VectorWalks::Avx2, VectorWalks::All);
 }
 
-inline std::string VectorWalksName(const testing::TestParamInfo<VectorWalks>& walks) {
-    switch (walks.param) {
+inline std::string NameOf(VectorWalks walks) {
+    switch (walks) {
     case VectorWalks::None:
         return "NoVectors";
     case VectorWalks::Avx2:
@@ -22,4 +23,13 @@ inline std::string VectorWalksName(const testing::TestParamInfo<VectorWalks>& wa
         break;
     }
     return "Vectors";
+}
+
+inline std::string VectorWalksName(const testing::TestParamInfo<VectorWalks>& walks) {
+    return NameOf(walks.param);
+}
+
+// How GoogleTest shows the parameter (in place of its bytes).
+inline void PrintTo(VectorWalks walks, std::ostream* out) {
+    *out << NameOf(walks);
 }
